@@ -1,0 +1,61 @@
+// The cost of one press of "Пуск", repaint included, with 0, 1,000 and
+// 10,000 lines already in the boxes. Run: build/racetally/tests/bench_racerun
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include "form1.h"
+
+namespace {
+
+void cutFrom(QPlainTextEdit *box, int position)
+{
+    QTextCursor cursor(box->document());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void pressStart(benchmark::State &state)
+{
+    Form1 form;
+    form.show();
+    const auto linesBefore = state.range(0);
+    for (int64_t n = 0; n < linesBefore / 10; ++n)
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QList<QPlainTextEdit *> boxes{form.Text1, form.Text2, form.Text3};
+    QList<int> ends;
+    for (auto *box : boxes)
+        ends << box->document()->characterCount() - 1;
+
+    for (auto _ : state) {
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        // Back to the same number of lines for the next press.
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            cutFrom(boxes[i], ends[i]);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines_before"] = double(form.Text1->document()->blockCount() - 1);
+}
+
+} // namespace
+
+BENCHMARK(pressStart)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

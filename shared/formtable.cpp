@@ -1,0 +1,119 @@
+#include "formtable.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+int pixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
+}
+
+QFont tableFont(const FontSpec &spec)
+{
+    QFont font;
+    if (!spec.family)
+        return font;
+    const QString family = QString::fromLatin1(spec.family);
+    // Neither family ships with Linux. Liberation Sans has the metrics of the
+    // narrow sans-serif the first is drawn in; DejaVu Sans covers Cyrillic in
+    // every weight and is on every Debian desktop.
+    QStringList families{family};
+    if (family == QLatin1String("MS Sans Serif"))
+        families << QStringLiteral("Liberation Sans");
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
+    font.setFamilies(families);
+    font.setPointSizeF(spec.points);
+    // Set the weight explicitly: fontconfig has no heavy face for these names
+    // and would otherwise hand out a regular one.
+    font.setWeight(QFont::Weight(spec.weight));
+    return font;
+}
+
+namespace {
+
+void applyColour(QWidget *widget, QPalette::ColorRole role, const Colour &colour)
+{
+    if (!colour.isSet())
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour.systemRole != QPalette::NoRole ? palette.color(colour.systemRole)
+                                                                  : QColor(*colour.rgb));
+    widget->setPalette(palette);
+}
+
+QWidget *makeControl(const ControlSpec &spec, QWidget *form)
+{
+    switch (spec.kind) {
+    case ControlKind::Label: {
+        auto *label = new QLabel(spec.caption, form);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case ControlKind::Button: {
+        auto *button = new QPushButton(spec.caption, form);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    case ControlKind::LineBox:
+        return new QLineEdit(spec.caption, form);
+    case ControlKind::TextBox: {
+        auto *box = new QPlainTextEdit(spec.caption, form);
+        box->setTabChangesFocus(true);
+        // Shown from the start, so the box does not re-flow when the lines
+        // outgrow it.
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return box;
+    }
+    }
+    throw std::logic_error("unknown control kind");
+}
+
+} // namespace
+
+FormControls buildForm(QWidget *form, const FormSpec &spec)
+{
+    FormControls controls;
+    form->setWindowTitle(spec.caption);
+    form->resize(pixels(spec.width), pixels(spec.height));
+    form->setFont(tableFont(spec.font));
+    if (spec.back.isSet()) {
+        applyColour(form, QPalette::Window, spec.back);
+        form->setAutoFillBackground(true);
+    }
+
+    std::vector<const ControlSpec *> tabOrder;
+    for (const ControlSpec &c : spec.controls) {
+        QWidget *widget = makeControl(c, form);
+        widget->setObjectName(QLatin1String(c.name));
+        widget->setGeometry(pixels(c.place.left), pixels(c.place.top), pixels(c.place.width),
+                            pixels(c.place.height));
+        if (c.font.family)
+            widget->setFont(tableFont(c.font));
+        applyColour(widget, QPalette::Base, c.back);
+        controls.widgets.insert(widget->objectName(), widget);
+        if (c.kind != ControlKind::Label)
+            tabOrder.push_back(&c);
+    }
+
+    for (const ControlSpec &c : spec.controls)
+        if (c.names)
+            controls.get<QLabel>(c.name)->setBuddy(controls.widgets.value(QLatin1String(c.names)));
+
+    std::stable_sort(tabOrder.begin(), tabOrder.end(),
+                     [](const ControlSpec *a, const ControlSpec *b) { return a->tabIndex < b->tabIndex; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(controls.widgets.value(QLatin1String(tabOrder[i - 1]->name)),
+                             controls.widgets.value(QLatin1String(tabOrder[i]->name)));
+    if (!tabOrder.empty())
+        controls.widgets.value(QLatin1String(tabOrder.front()->name))->setFocus();
+    return controls;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object of both programs. A failure that escapes a click
+// handler is not left to crash the process: it is shown to the user as the
+// failure report, and the program then ends with status 1.
+class FormsApplication : public QApplication
+{
+public:
+    using FailureReport = std::function<void(const QString &text)>;
+
+    FormsApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The report shown before the program ends; a message box unless replaced.
+    void setFailureReport(FailureReport report) { failureReport = std::move(report); }
+
+    static QString failureText(const QString &detail);
+
+private:
+    void fail(const QString &detail);
+
+    FailureReport failureReport;
+    bool failing = false;
+};
+
+// Ends the program at once: every window closes and the event loop returns 0.
+void endProgram();

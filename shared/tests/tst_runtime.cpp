@@ -1,0 +1,142 @@
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+#include "boxtext.h"
+#include "numbers.h"
+#include "random.h"
+
+class TestRuntime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberText_data();
+    void numberText();
+    void textNumber_data();
+    void textNumber();
+    void appendLine_data();
+    void appendLine();
+    void setBoxTextKeepsLineEnds();
+    void typedTextIsKept();
+    void randomFractionCoversEveryTimeEvenly();
+};
+
+void TestRuntime::numberText_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << " 0";
+    QTest::newRow("time") << qint64(73) << " 73";
+    QTest::newRow("hundred") << qint64(100) << " 100";
+    QTest::newRow("past 16 bits") << qint64(40000) << " 40000";
+    QTest::newRow("negative") << qint64(-5) << "-5";
+}
+
+void TestRuntime::numberText()
+{
+    QFETCH(qint64, number);
+    QFETCH(QString, text);
+    QCOMPARE(::numberText(number), text);
+}
+
+void TestRuntime::textNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::newRow("sign blank") << " 73" << 73.0;
+    QTest::newRow("no blank") << "80" << 80.0;
+    QTest::newRow("many blanks and a tab") << "  \t 81" << 81.0;
+    QTest::newRow("stops at a letter") << " 100 с" << 100.0;
+    QTest::newRow("fraction") << " 7.5" << 7.5;
+    QTest::newRow("negative") << "-12" << -12.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+    QTest::newRow("lone sign") << " -" << 0.0;
+    QTest::newRow("lone point") << "." << 0.0;
+}
+
+void TestRuntime::textNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QCOMPARE(::textNumber(text), number);
+}
+
+void TestRuntime::appendLine_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("after");
+    for (bool multi : {true, false}) {
+        const char *kind = multi ? "multi-line: " : "one line: ";
+        QTest::addRow("%sinto empty", kind) << multi << "" << QStringList{"a"} << "a\r\n";
+        QTest::addRow("%stwo lines", kind) << multi << "" << QStringList{"a", "b"} << "a\r\nb\r\n";
+        QTest::addRow("%sempty line", kind) << multi << "" << QStringList{""} << "\r\n";
+        QTest::addRow("%sno break after earlier text", kind) << multi << "abc" << QStringList{"d"} << "abcd\r\n";
+        QTest::addRow("%safter a line end", kind) << multi << "x\r\n" << QStringList{"y"} << "x\r\ny\r\n";
+        QTest::addRow("%sCyrillic", kind) << multi << "" << QStringList{"Дымова -  60 с"} << "Дымова -  60 с\r\n";
+    }
+}
+
+void TestRuntime::appendLine()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(QString, before);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, after);
+    QPlainTextEdit multi;
+    QLineEdit single;
+    QWidget *box = multiLine ? static_cast<QWidget *>(&multi) : &single;
+
+    setBoxText(box, before);
+    for (const QString &line : lines)
+        ::appendLine(box, line);
+    QCOMPARE(boxText(box), after);
+}
+
+void TestRuntime::setBoxTextKeepsLineEnds()
+{
+    QPlainTextEdit box;
+    setBoxText(&box, "a\r\nb\r\n");
+    QCOMPARE(box.document()->blockCount(), 3); // shown as lines, not as control characters
+    QCOMPARE(boxText(&box), QString("a\r\nb\r\n"));
+    setBoxText(&box, QString());
+    QCOMPARE(boxText(&box), QString());
+}
+
+void TestRuntime::typedTextIsKept()
+{
+    QPlainTextEdit box;
+    box.show();
+    QTest::keyClicks(&box, "ab");
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, "c");
+    ::appendLine(&box, "d");
+    QCOMPARE(boxText(&box), QString("ab\r\ncd\r\n"));
+}
+
+void TestRuntime::randomFractionCoversEveryTimeEvenly()
+{
+    // The sequence is fixed, so this is exact and repeatable: 41 * 10,000
+    // draws must hit each of the 41 whole values 60..100 close to 10,000 times.
+    constexpr int perValue = 10000;
+    std::map<int, int> hits;
+    for (int n = 0; n < 41 * perValue; ++n) {
+        const double f = randomFraction();
+        QVERIFY(f >= 0.0 && f < 1.0);
+        ++hits[int(std::floor(f * 41)) + 60];
+    }
+    QCOMPARE(int(hits.size()), 41);
+    QCOMPARE(hits.begin()->first, 60);
+    QCOMPARE(hits.rbegin()->first, 100);
+    for (const auto &[value, count] : hits)
+        QVERIFY2(std::abs(count - perValue) < 400, qPrintable(QString("%1 came %2 times").arg(value).arg(count)));
+}
+
+QTEST_MAIN(TestRuntime)
+#include "tst_runtime.moc"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starts a program on a private Xvfb server, waits for its window by its
+# exact title, optionally clicks buttons and takes a screenshot, then clicks
+# the exit button and checks that the program ends with status 0.
+#
+#   x11-session.sh BINARY TITLE EXIT_X,EXIT_Y [--click X,Y]... [--shot FILE] [--dir DIR]
+#
+# Points are in pixels inside the window's client area.
+set -euo pipefail
+
+binary=$1 title=$2 exit_at=$3
+shift 3
+clicks=() shot="" dir=""
+while (($#)); do
+  case "$1" in
+    --click) clicks+=("$2"); shift 2 ;;
+    --shot) shot=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# -displayfd lets the server pick a free display, so tests can run in parallel.
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$number"
+unset QT_QPA_PLATFORM
+
+[ -z "$dir" ] || cd "$dir"
+"$binary" &
+app=$!
+pids+=("$app")
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  kill -0 "$app" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled '$title' appeared"
+[ "$(xdotool getwindowname "$window")" = "$title" ] || fail "title is '$(xdotool getwindowname "$window")'"
+echo "window $window: '$title'"
+
+click() {
+  xdotool mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
+  sleep 0.3
+}
+for point in "${clicks[@]}"; do click "$point"; done
+if [ -n "$shot" ]; then
+  sleep 0.5
+  import -window "$window" "$shot"
+  echo "screenshot: $shot"
+fi
+
+click "$exit_at"
+for _ in $(seq 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "the program is still running after the exit button"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "PASS: ended with status 0"
