@@ -53,6 +53,11 @@ void FormsApplication::fail(const QString &detail)
     exit(1);
 }
 
+void showProblemBox(QWidget *window, const QString &text)
+{
+    QMessageBox::warning(window, window ? window->windowTitle() : QString(), text);
+}
+
 void endProgram()
 {
     QApplication::closeAllWindows();

@@ -28,5 +28,10 @@ private:
     bool failing = false;
 };
 
+// Tells the user of a problem the program goes on after: a modal message box
+// over the window. Windows take it as a parameter, so tests can answer it.
+using ProblemReport = std::function<void(QWidget *window, const QString &text)>;
+void showProblemBox(QWidget *window, const QString &text);
+
 // Ends the program at once: every window closes and the event loop returns 0.
 void endProgram();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include "program.h"
+#include "wordcount.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The word window: the words as read with their vowel counts on the left,
+// the same after sorting on the right, and the words and counts held.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(ProblemReport report = showProblemBox, QWidget *parent = nullptr);
+
+    QPlainTextEdit *Text1, *Text2;
+    QPushButton *Command1, *Command2, *Command3;
+    QLabel *Label1, *Label2;
+
+    Words words;
+    Counts vowelCounts;
+    QString vowels;
+
+private:
+    void Command1_Click(); // "Пуск": read the words and count their vowels
+    void Command3_Click(); // "Сортировка": sort, list and save
+    void Command2_Click(); // "Выход"
+
+    ProblemReport report;
+};

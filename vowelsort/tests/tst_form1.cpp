@@ -1,0 +1,300 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "boxtext.h"
+#include "form1.h"
+#include "textfile.h"
+
+namespace {
+
+void writeWordFile(const QStringList &words, const char *lineEnd = "\r\n")
+{
+    QByteArray bytes;
+    for (const QString &word : words)
+        bytes += toCodePage(word) + lineEnd;
+    QFile file("slova.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray sortFile()
+{
+    QFile file("sort.txt");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString lines(const QStringList &list)
+{
+    QString text;
+    for (const QString &line : list)
+        text += line + "\r\n";
+    return text;
+}
+
+QByteArray fileLines(const QStringList &list)
+{
+    return toCodePage(lines(list));
+}
+
+const QStringList sample{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
+const QStringList sampleLines{"молоко- 3", "ёлка- 2", "Арбуз- 1", "брр- 0", "мама- 2",
+                              "папа- 2", "кот- 1", "черепаха- 4", "йогурт- 2", "радуга- 3"};
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void layout_data();
+    void layout();
+    void window();
+    void focusAndAccessibility();
+    void countListsWordsWithVowels();
+    void secondCountDoesNotAccumulate();
+    void countAfterSortCountsTheNewWords();
+    void sortBeforeAnyCount();
+    void sortListsAndAppends();
+    void ascendingCountsStayInPlace();
+    void wordFileProblemChangesNothing_data();
+    void wordFileProblemChangesNothing();
+    void sortFileProblemKeepsTheSort();
+    void exitClosesWindow();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList reports;
+    ProblemReport recorder()
+    {
+        return [this](QWidget *, const QString &text) { reports << text; };
+    }
+};
+
+void TestForm1::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+    reports.clear();
+}
+
+void TestForm1::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<double>("points");
+    QTest::newRow("Text1") << "Text1" << QRect(16, 48, 177, 241) << "" << 12.0;
+    QTest::newRow("Text2") << "Text2" << QRect(208, 48, 177, 241) << "" << 12.0;
+    QTest::newRow("Command1") << "Command1" << QRect(400, 80, 137, 33) << "Пуск" << 13.5;
+    QTest::newRow("Command2") << "Command2" << QRect(400, 176, 137, 33) << "Выход" << 13.5;
+    QTest::newRow("Command3") << "Command3" << QRect(400, 128, 137, 33) << "Сортировка" << 13.5;
+    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 113, 33) << "Исходный массив" << 9.75;
+    QTest::newRow("Label2") << "Label2" << QRect(232, 16, 113, 33) << "Сортировка" << 9.75;
+}
+
+void TestForm1::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, caption);
+    QFETCH(double, points);
+    Form1 form(recorder());
+    auto *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), pixels);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY(!label->autoFillBackground()); // transparent
+    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+    } else {
+        QCOMPARE(boxText(control), caption);
+    }
+    QCOMPARE(control->font().pointSizeF(), points);
+    QCOMPARE(control->font().weight(), QFont::Bold);
+    QVERIFY(QFontInfo(control->font()).bold());
+    QVERIFY(QFontMetrics(control->font()).inFont(QChar(u'ё')));
+}
+
+void TestForm1::window()
+{
+    Form1 form(recorder());
+    QCOMPARE(form.windowTitle(), QString("Form1"));
+    QCOMPARE(form.size(), QSize(543, 403));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(form.Text1->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
+    QCOMPARE(form.Text2->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xFF));
+    QCOMPARE(form.Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestForm1::focusAndAccessibility()
+{
+    Form1 form(recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<QWidget *> order{form.Text1, form.Text2, form.Command1, form.Command2, form.Command3, form.Text1};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    QCOMPARE(boxText(form.Text1), QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Text1)->text(QAccessible::Name), QString("Исходный массив"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Text2)->text(QAccessible::Name), QString("Сортировка"));
+}
+
+void TestForm1::countListsWordsWithVowels()
+{
+    writeWordFile(sample + QStringList{"лишнее", "слово"});
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text1), lines(sampleLines));
+    QCOMPARE(form.words[3], QString("Арбуз"));
+    QCOMPARE(form.vowelCounts[8], qint64(4));
+    QCOMPARE(form.vowels, QString("аяоёыиэеую"));
+    QVERIFY(reports.isEmpty());
+}
+
+void TestForm1::secondCountDoesNotAccumulate()
+{
+    writeWordFile(sample, "\n");
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text1), lines(sampleLines + sampleLines));
+    QCOMPARE(form.vowelCounts[1], qint64(3));
+}
+
+void TestForm1::countAfterSortCountsTheNewWords()
+{
+    writeWordFile(sample);
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(form.words[1], QString("брр")); // sorted order held
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+        QCOMPARE(form.words[i], sample[i - 1]);
+        QCOMPARE(form.vowelCounts[i], countVowels(sample[i - 1], vowelSet));
+    }
+    QVERIFY(boxText(form.Text1).endsWith(lines(sampleLines)));
+}
+
+void TestForm1::sortBeforeAnyCount()
+{
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text2), lines(QStringList(10, "- 0")));
+    QCOMPARE(sortFile(), QByteArray("\r\n").repeated(10));
+    QVERIFY(reports.isEmpty());
+}
+
+void TestForm1::sortListsAndAppends()
+{
+    writeWordFile({"мама", "папа", "кот", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"});
+    QFile earlier("sort.txt");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\r\n");
+    earlier.close();
+
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    const QStringList sorted{"кот", "папа", "мама", "молоко", "молоко",
+                             "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"};
+    const QStringList sortedLines{"кот- 1", "папа- 2", "мама- 2", "молоко- 3", "молоко- 3",
+                                  "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4"};
+    QCOMPARE(boxText(form.Text2), lines(sortedLines));
+    QCOMPARE(sortFile(), "earlier\r\n" + fileLines(sorted));
+
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text2), lines(sortedLines + sortedLines));
+    QCOMPARE(sortFile(), "earlier\r\n" + fileLines(sorted + sorted));
+    QVERIFY(reports.isEmpty());
+}
+
+void TestForm1::ascendingCountsStayInPlace()
+{
+    writeWordFile({"брр", "кот", "дом", "мама", "папа", "радуга", "молоко", "черепаха", "аистёнок", "аяоёыиэеую"});
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text2), boxText(form.Text1));
+}
+
+void TestForm1::wordFileProblemChangesNothing_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing" << "Не удалось прочитать файл slova.txt: файл не найден в папке %1.";
+    QTest::newRow("folder") << "folder" << "Не удалось прочитать файл slova.txt: это папка, а не файл.";
+    QTest::newRow("three words") << "short" << "В файле slova.txt найдено слов: 3, а нужно 10.";
+    QTest::newRow("empty") << "empty" << "В файле slova.txt найдено слов: 0, а нужно 10.";
+}
+
+void TestForm1::wordFileProblemChangesNothing()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, message);
+    writeWordFile(sample);
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    const Words words = form.words;
+    const Counts counts = form.vowelCounts;
+    const QString text1 = boxText(form.Text1), text2 = boxText(form.Text2);
+
+    QVERIFY(QFile::remove("slova.txt"));
+    if (problem == "folder")
+        QVERIFY(QDir().mkdir("slova.txt"));
+    else if (problem == "short")
+        writeWordFile({"один", "два", "три"});
+    else if (problem == "empty")
+        writeWordFile({});
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+    QCOMPARE(reports, QStringList{message.contains("%1") ? message.arg(QDir::currentPath()) : message});
+    QCOMPARE(form.words, words);
+    QCOMPARE(form.vowelCounts, counts);
+    QCOMPARE(boxText(form.Text1), text1);
+    QCOMPARE(boxText(form.Text2), text2);
+    QVERIFY(form.isEnabled());
+}
+
+void TestForm1::sortFileProblemKeepsTheSort()
+{
+    writeWordFile(sample);
+    QVERIFY(QDir().mkdir("sort.txt"));
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(reports, QStringList{"Не удалось дописать слова в файл sort.txt: это папка, а не файл."});
+    QCOMPARE(boxText(form.Text2).count("\r\n"), 10);
+    QVERIFY(boxText(form.Text2).startsWith("брр- 0\r\n"));
+    QCOMPARE(form.words[1], QString("брр"));
+}
+
+void TestForm1::exitClosesWindow()
+{
+    writeWordFile(sample);
+    Form1 form(recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command2, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
