@@ -37,6 +37,7 @@ pids+=($!)
 read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=":$number"
 unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 [ -z "$dir" ] || cd "$dir"
 "$binary" &
