@@ -123,9 +123,9 @@ int main(int argc, char *argv[])
     }
     for (int p = 0; p < 2; ++p)
         std::printf("%-18s start to window %7.1f ms   peak memory %7.1f MB   (median of %d)\n",
-                    programs[p].label.c_str(), median(ms[p]), median(kb[p]) / 1024, runs);
+            programs[p].label.c_str(), median(ms[p]), median(kb[p]) / 1024, runs);
     std::printf("%-18s time ratio %.3f   memory ratio %.3f   (median of paired runs)\n",
-                (programs[0].label + "/" + programs[1].label).c_str(), median(msRatio), median(kbRatio));
+        (programs[0].label + "/" + programs[1].label).c_str(), median(msRatio), median(kbRatio));
     XCloseDisplay(display);
     return 0;
 }

@@ -17,6 +17,8 @@ const FormSpec &windowLayout()
 {
     using enum ControlKind;
     const FontSpec black975{"Arial Black", 9.75, 900};
+    // One row of the layout a line.
+    // clang-format off
     static const FormSpec form{
         QStringLiteral("РЕЗУЛЬТАТЫ  кросса"), 8040, 4575, systemColour(QPalette::Window),
         {
@@ -33,6 +35,7 @@ const FormSpec &windowLayout()
             {LineBox, "Text4", {6480, 1440, 1095, 495}, {}, {}, 10},
             {Label, "Label3", {6360, 720, 1455, 495}, QStringLiteral("Количество зачёт"), {"MS Sans Serif", 9.75, 400}, 11, {}, "Text4"},
         }};
+    // clang-format on
     return form;
 }
 

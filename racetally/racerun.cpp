@@ -5,9 +5,15 @@
 const Slots<QString, runnerCount> &roster()
 {
     static const Slots<QString, runnerCount> names{{
-        QStringLiteral("Анфилатова"), QStringLiteral("Дымова"), QStringLiteral("Зайцевский"),
-        QStringLiteral("Лопухова"), QStringLiteral("Мишуева"), QStringLiteral("Носырев"),
-        QStringLiteral("Облакова"), QStringLiteral("Пестов"), QStringLiteral("Ручейкова"),
+        QStringLiteral("Анфилатова"),
+        QStringLiteral("Дымова"),
+        QStringLiteral("Зайцевский"),
+        QStringLiteral("Лопухова"),
+        QStringLiteral("Мишуева"),
+        QStringLiteral("Носырев"),
+        QStringLiteral("Облакова"),
+        QStringLiteral("Пестов"),
+        QStringLiteral("Ручейкова"),
         QStringLiteral("Савкин"),
     }};
     return names;

@@ -58,4 +58,3 @@ void appendLine(QWidget *box, const QString &line)
         notABox(box);
     }
 }
-

@@ -17,4 +17,3 @@ void setBoxText(QWidget *box, const QString &text);
 void appendLine(QWidget *box, const QString &line);
 
 inline constexpr QLatin1StringView lineEnd{"\r\n"};
-

@@ -42,8 +42,8 @@ void applyColour(QWidget *widget, QPalette::ColorRole role, const Colour &colour
     if (!colour.isSet())
         return;
     QPalette palette = widget->palette();
-    palette.setColor(role, colour.systemRole != QPalette::NoRole ? palette.color(colour.systemRole)
-                                                                  : QColor(*colour.rgb));
+    palette.setColor(
+        role, colour.systemRole != QPalette::NoRole ? palette.color(colour.systemRole) : QColor(*colour.rgb));
     widget->setPalette(palette);
 }
 
@@ -94,8 +94,7 @@ FormControls buildForm(QWidget *form, const FormSpec &spec)
     for (const ControlSpec &c : spec.controls) {
         QWidget *widget = makeControl(c, form);
         widget->setObjectName(QLatin1String(c.name));
-        widget->setGeometry(pixels(c.place.left), pixels(c.place.top), pixels(c.place.width),
-                            pixels(c.place.height));
+        widget->setGeometry(pixels(c.place.left), pixels(c.place.top), pixels(c.place.width), pixels(c.place.height));
         if (c.font.family)
             widget->setFont(tableFont(c.font));
         applyColour(widget, QPalette::Base, c.back);
@@ -109,10 +108,10 @@ FormControls buildForm(QWidget *form, const FormSpec &spec)
             controls.get<QLabel>(c.name)->setBuddy(controls.widgets.value(QLatin1String(c.names)));
 
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
-                     [](const ControlSpec *a, const ControlSpec *b) { return a->tabIndex < b->tabIndex; });
+        [](const ControlSpec *a, const ControlSpec *b) { return a->tabIndex < b->tabIndex; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(controls.widgets.value(QLatin1String(tabOrder[i - 1]->name)),
-                             controls.widgets.value(QLatin1String(tabOrder[i]->name)));
+            controls.widgets.value(QLatin1String(tabOrder[i]->name)));
     if (!tabOrder.empty())
         controls.widgets.value(QLatin1String(tabOrder.front()->name))->setFocus();
     return controls;

@@ -18,10 +18,10 @@ class QWidget;
 inline constexpr int twipsPerPixel = 15; // 1440 twips an inch at 96 dots an inch
 
 enum class ControlKind {
-    Label,          // centred caption, wraps at its width, takes no focus
+    Label, // centred caption, wraps at its width, takes no focus
     Button,
-    LineBox,        // one-line text box
-    TextBox,        // multi-line text box with a vertical scroll bar
+    LineBox, // one-line text box
+    TextBox, // multi-line text box with a vertical scroll bar
 };
 
 struct Twips {
@@ -31,7 +31,7 @@ struct Twips {
 struct FontSpec {
     const char *family = nullptr; // nullptr: the toolkit's default font
     double points = 0;
-    int weight = 400;             // 100 to 900, as in the layout tables
+    int weight = 400; // 100 to 900, as in the layout tables
 };
 
 // A colour as the layout tables write it: &H00BBGGRR, blue in the high byte.
@@ -42,12 +42,18 @@ constexpr QRgb fromBgr(unsigned bgr)
 
 struct Colour {
     QPalette::ColorRole systemRole = QPalette::NoRole; // a colour of the desktop's palette
-    std::optional<QRgb> rgb;                           // otherwise this fixed colour
+    std::optional<QRgb> rgb; // otherwise this fixed colour
     bool isSet() const { return systemRole != QPalette::NoRole || rgb.has_value(); }
 };
 
-inline Colour bgrColour(unsigned bgr) { return {QPalette::NoRole, fromBgr(bgr)}; }
-inline Colour systemColour(QPalette::ColorRole role) { return {role, std::nullopt}; }
+inline Colour bgrColour(unsigned bgr)
+{
+    return {QPalette::NoRole, fromBgr(bgr)};
+}
+inline Colour systemColour(QPalette::ColorRole role)
+{
+    return {role, std::nullopt};
+}
 
 struct ControlSpec {
     ControlKind kind;
@@ -76,8 +82,7 @@ struct FormSpec {
 class FormControls
 {
 public:
-    template <typename T>
-    T *get(const char *name) const
+    template <typename T> T *get(const char *name) const
     {
         auto *widget = qobject_cast<T *>(widgets.value(QLatin1String(name)));
         if (!widget)

@@ -17,8 +17,7 @@ void showFailureBox(const QString &text)
 FormsApplication::FormsApplication(int &argc, char **argv)
     : QApplication(argc, argv)
     , failureReport(showFailureBox)
-{
-}
+{ }
 
 bool FormsApplication::notify(QObject *receiver, QEvent *event)
 {

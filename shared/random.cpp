@@ -10,6 +10,6 @@ double randomFraction()
     // 53 random bits scaled by 2^-53: every double k / 2^53 in [0, 1) is
     // equally likely, and 1 itself cannot come out.
     const auto high = static_cast<double>(generator() >> 5); // 27 bits
-    const auto low = static_cast<double>(generator() >> 6);  // 26 bits
+    const auto low = static_cast<double>(generator() >> 6); // 26 bits
     return (high * 67108864.0 + low) / 9007199254740992.0;
 }

@@ -5,8 +5,7 @@
 
 // A fixed row of N slots numbered 1 to N, the way the programs count them.
 // Out-of-range positions throw std::out_of_range instead of corrupting memory.
-template <typename T, std::size_t N>
-struct Slots {
+template <typename T, std::size_t N> struct Slots {
     std::array<T, N> items{};
 
     static constexpr int count = static_cast<int>(N);

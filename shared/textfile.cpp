@@ -75,9 +75,8 @@ bool TextFileReader::open(const QString &name)
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        lastProblem = file.error() == QFileDevice::PermissionsError
-                          ? QStringLiteral("нет прав на чтение файла")
-                          : reasonFor(errno);
+        lastProblem = file.error() == QFileDevice::PermissionsError ? QStringLiteral("нет прав на чтение файла")
+                                                                    : reasonFor(errno);
         return false;
     }
     return true;
@@ -139,7 +138,8 @@ bool TextFileAppender::close()
         lastProblem = reasonFor(errno);
         return false;
     }
-    struct stat before {};
+    struct stat before {
+    };
     const bool sized = ::fstat(fd, &before) == 0;
 
     int failure = 0;

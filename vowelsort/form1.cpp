@@ -16,6 +16,8 @@ const FormSpec &windowLayout()
     const FontSpec box{"MS Sans Serif", 12, 700};
     const FontSpec button{"MS Sans Serif", 13.5, 700};
     const FontSpec label{"MS Sans Serif", 9.75, 700};
+    // One row of the layout a line.
+    // clang-format off
     static const FormSpec form{
         QStringLiteral("Form1"), 8145, 6045, bgrColour(0x00E0E0E0),
         {
@@ -27,6 +29,7 @@ const FormSpec &windowLayout()
             {Label, "Label1", {840, 240, 1695, 495}, QStringLiteral("Исходный массив"), label, 5, {}, "Text1"},
             {Label, "Label2", {3480, 240, 1695, 495}, QStringLiteral("Сортировка"), label, 6, {}, "Text2"},
         }};
+    // clang-format on
     return form;
 }
 

@@ -14,11 +14,8 @@ std::optional<Words> readWords(const QString &fileName, QString &problem)
         std::optional<QString> item = file.readItem();
         if (!item) {
             problem = !file.problem().isEmpty()
-                          ? QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem())
-                          : QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.")
-                                .arg(fileName)
-                                .arg(i - 1)
-                                .arg(wordCount);
+                ? QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem())
+                : QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i - 1).arg(wordCount);
             return std::nullopt;
         }
         words[i] = *item;

@@ -40,8 +40,8 @@ QString lines(const QStringList &list)
     return text;
 }
 
-const QStringList names{"Анфилатова", "Дымова", "Зайцевский", "Лопухова", "Мишуева",
-                        "Носырев", "Облакова", "Пестов", "Ручейкова", "Савкин"};
+const QStringList names{"Анфилатова", "Дымова", "Зайцевский", "Лопухова", "Мишуева", "Носырев", "Облакова", "Пестов",
+    "Ручейкова", "Савкин"};
 
 } // namespace
 
@@ -127,20 +127,17 @@ void TestForm1::focusAndAccessibility()
     Form1 form(timesSource({}));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const QList<QWidget *> order{form.Command2, form.Command3, form.Command4, form.Text2,
-                                 form.Text3, form.Text1, form.Text4, form.Command2};
+    const QList<QWidget *> order{
+        form.Command2, form.Command3, form.Command4, form.Text2, form.Text3, form.Text1, form.Text4, form.Command2};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QCOMPARE(QApplication::focusWidget(), order[i]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(QApplication::focusWidget(), form.Command2); // round again
-    QCOMPARE(boxText(form.Text1), QString());            // Tab moved on, typed nothing
+    QCOMPARE(boxText(form.Text1), QString()); // Tab moved on, typed nothing
 
-    const QList<std::pair<QWidget *, QString>> names{{form.Text1, "Фамилии бегунов"},
-                                                     {form.Text2, "Зачет "},
-                                                     {form.Text3, "Н/З"},
-                                                     {form.Text4, "Количество зачёт"},
-                                                     {form.Command3, "Пуск"}};
+    const QList<std::pair<QWidget *, QString>> names{{form.Text1, "Фамилии бегунов"}, {form.Text2, "Зачет "},
+        {form.Text3, "Н/З"}, {form.Text4, "Количество зачёт"}, {form.Command3, "Пуск"}};
     for (const auto &[widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
 }
@@ -164,7 +161,7 @@ void TestForm1::run()
 
     QStringList all, passedNames, failedNames;
     for (int row = 1; row <= 10; ++row) {
-        const QString name = names[row - 1];
+        const QString &name = names[row - 1];
         all << QString("%1 -  %2 с").arg(name).arg(times[row - 1]);
         (passRows.contains(row) ? passedNames : failedNames) << name;
         QCOMPARE(form.raceTable[row][1], name);
@@ -216,7 +213,7 @@ void TestForm1::resetEmptiesBoxesOnly()
 
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     for (QWidget *box : {static_cast<QWidget *>(form.Text1), static_cast<QWidget *>(form.Text2),
-                         static_cast<QWidget *>(form.Text3), static_cast<QWidget *>(form.Text4)})
+             static_cast<QWidget *>(form.Text3), static_cast<QWidget *>(form.Text4)})
         QCOMPARE(boxText(box), QString());
     QCOMPARE(form.raceTable, table);
     QCOMPARE(form.passCount, 0);

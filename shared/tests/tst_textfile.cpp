@@ -64,8 +64,7 @@ void TestTextFile::readItems_data()
     QTest::newRow("lone CR ends a line") << moloko + "\r" + yozh + "\r" << QStringList{"молоко", "ёж"};
     QTest::newRow("empty lines are items") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
     QTest::newRow("blanks around trimmed") << "  \t" + yozh + " \r\n" << QStringList{"ёж"};
-    QTest::newRow("inner blanks, commas, quotes kept")
-        << QByteArray("a b, \"c\"\r\n") << QStringList{"a b, \"c\""};
+    QTest::newRow("inner blanks, commas, quotes kept") << QByteArray("a b, \"c\"\r\n") << QStringList{"a b, \"c\""};
     QTest::newRow("capital and Latin") << QByteArray("\xC0\xF0\xE1\xF3\xE7 ok1\r\n") << QStringList{"Арбуз ok1"};
     QTest::newRow("undefined byte read on") << QByteArray("a\x98z\r\nb\r\n") << QStringList{"a\u0098z", "b"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
@@ -127,8 +126,10 @@ void TestTextFile::appendProblemsLeaveFileAsItWas_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder") << "sort.txt" << "это папка, а не файл";
-    QTest::newRow("a full device") << "/dev/full" << "на диске нет места";
+    QTest::newRow("a folder") << "sort.txt"
+                              << "это папка, а не файл";
+    QTest::newRow("a full device") << "/dev/full"
+                                   << "на диске нет места";
 }
 
 void TestTextFile::appendProblemsLeaveFileAsItWas()

@@ -21,7 +21,8 @@ void countFile(benchmark::State &state)
     {
         QFile file(name);
         file.open(QIODevice::WriteOnly);
-        for (const char *word : {"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"})
+        for (const char *word :
+            {"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"})
             file.write(toCodePage(QString::fromUtf8(word)) + "\r\n");
         const QByteArray filler = QByteArray(98, 'x') + "\r\n";
         for (int64_t written = 0; written < state.range(0); written += filler.size())

@@ -44,8 +44,8 @@ QByteArray fileLines(const QStringList &list)
 }
 
 const QStringList sample{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
-const QStringList sampleLines{"молоко- 3", "ёлка- 2", "Арбуз- 1", "брр- 0", "мама- 2",
-                              "папа- 2", "кот- 1", "черепаха- 4", "йогурт- 2", "радуга- 3"};
+const QStringList sampleLines{"молоко- 3", "ёлка- 2", "Арбуз- 1", "брр- 0", "мама- 2", "папа- 2", "кот- 1",
+    "черепаха- 4", "йогурт- 2", "радуга- 3"};
 
 } // namespace
 
@@ -202,7 +202,8 @@ void TestForm1::sortBeforeAnyCount()
 
 void TestForm1::sortListsAndAppends()
 {
-    writeWordFile({"мама", "папа", "кот", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"});
+    writeWordFile(
+        {"мама", "папа", "кот", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"});
     QFile earlier("sort.txt");
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier\r\n");
@@ -211,10 +212,10 @@ void TestForm1::sortListsAndAppends()
     Form1 form(recorder());
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QTest::mouseClick(form.Command3, Qt::LeftButton);
-    const QStringList sorted{"кот", "папа", "мама", "молоко", "молоко",
-                             "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"};
-    const QStringList sortedLines{"кот- 1", "папа- 2", "мама- 2", "молоко- 3", "молоко- 3",
-                                  "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4"};
+    const QStringList sorted{
+        "кот", "папа", "мама", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"};
+    const QStringList sortedLines{"кот- 1", "папа- 2", "мама- 2", "молоко- 3", "молоко- 3", "черепаха- 4",
+        "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4"};
     QCOMPARE(boxText(form.Text2), lines(sortedLines));
     QCOMPARE(sortFile(), "earlier\r\n" + fileLines(sorted));
 
@@ -237,10 +238,14 @@ void TestForm1::wordFileProblemChangesNothing_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "missing" << "Не удалось прочитать файл slova.txt: файл не найден в папке %1.";
-    QTest::newRow("folder") << "folder" << "Не удалось прочитать файл slova.txt: это папка, а не файл.";
-    QTest::newRow("three words") << "short" << "В файле slova.txt найдено слов: 3, а нужно 10.";
-    QTest::newRow("empty") << "empty" << "В файле slova.txt найдено слов: 0, а нужно 10.";
+    QTest::newRow("missing") << "missing"
+                             << "Не удалось прочитать файл slova.txt: файл не найден в папке %1.";
+    QTest::newRow("folder") << "folder"
+                            << "Не удалось прочитать файл slova.txt: это папка, а не файл.";
+    QTest::newRow("three words") << "short"
+                                 << "В файле slova.txt найдено слов: 3, а нужно 10.";
+    QTest::newRow("empty") << "empty"
+                           << "В файле slova.txt найдено слов: 0, а нужно 10.";
 }
 
 void TestForm1::wordFileProblemChangesNothing()

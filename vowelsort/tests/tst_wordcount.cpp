@@ -58,10 +58,9 @@ void TestWordCount::exchangeSort_data()
     const QList<qint64> ascending{0, 1, 1, 2, 3, 3, 3, 4, 5, 9};
     QTest::newRow("already ascending stays") << ten << ascending << ten << ascending;
     QTest::newRow("all empty") << QStringList(10) << QList<qint64>(10, 0) << QStringList(10) << QList<qint64>(10, 0);
-    QTest::newRow("descending, past 16 bits")
-        << ten << QList<qint64>{40000, 9, 8, 7, 6, 5, 4, 3, 2, 1}
-        << QStringList{"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}
-        << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 40000};
+    QTest::newRow("descending, past 16 bits") << ten << QList<qint64>{40000, 9, 8, 7, 6, 5, 4, 3, 2, 1}
+                                              << QStringList{"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}
+                                              << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 40000};
 }
 
 void TestWordCount::exchangeSort()
