@@ -15,7 +15,7 @@
 #include "boxtext.h"
 #include "form1.h"
 #include "racerun.h"
-#include "typing.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -30,14 +30,6 @@ FractionSource timesSource(const QList<int> &times)
         queue->pop_front();
         return (t - 60 + 0.5) / 41;
     };
-}
-
-QString lines(const QStringList &list)
-{
-    QString text;
-    for (const QString &line : list)
-        text += line + "\r\n";
-    return text;
 }
 
 const QStringList names{"Анфилатова", "Дымова", "Зайцевский", "Лопухова", "Мишуева", "Носырев", "Облакова", "Пестов",

@@ -10,6 +10,7 @@
 
 #include "boxtext.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "textfile.h"
 
 namespace {
@@ -28,14 +29,6 @@ QByteArray sortFile()
 {
     QFile file("sort.txt");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString lines(const QStringList &list)
-{
-    QString text;
-    for (const QString &line : list)
-        text += line + "\r\n";
-    return text;
 }
 
 QByteArray fileLines(const QStringList &list)
