@@ -56,6 +56,10 @@ QByteArray toCodePage(const QString &text)
     return encoder.isValid() ? QByteArray(encoder.encode(text)) : QByteArray();
 }
 
+TextFileAppender::TextFileAppender()
+    : encoder(codePage)
+{ }
+
 bool TextFileReader::open(const QString &name)
 {
     close();
@@ -75,8 +79,10 @@ bool TextFileReader::open(const QString &name)
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        lastProblem = file.error() == QFileDevice::PermissionsError ? QStringLiteral("нет прав на чтение файла")
-                                                                    : reasonFor(errno);
+        // QFile does not promise errno after a failed open: take its own word.
+        lastProblem = file.error() == QFileDevice::PermissionsError
+            ? QStringLiteral("нет прав на чтение файла")
+            : QStringLiteral("ошибка ввода-вывода (%1)").arg(file.errorString());
         return false;
     }
     return true;
@@ -84,29 +90,33 @@ bool TextFileReader::open(const QString &name)
 
 std::optional<QString> TextFileReader::readItem()
 {
-    if (pending.isEmpty()) {
-        if (!file.isOpen() || file.atEnd())
-            return std::nullopt;
-        QByteArray line = file.readLine();
-        if (line.isEmpty() && file.error() != QFileDevice::NoError) {
-            lastProblem = QStringLiteral("ошибка чтения (%1)").arg(file.errorString());
-            return std::nullopt;
+    if (!file.isOpen() || file.atEnd())
+        return std::nullopt;
+    // Byte by byte from QFile's buffer, so a file of lone CRs is not read
+    // ahead past the items asked for.
+    QByteArray line;
+    char c = 0;
+    while (file.getChar(&c)) {
+        if (c == '\n')
+            break;
+        if (c == '\r') {
+            char next = 0;
+            if (file.peek(&next, 1) == 1 && next == '\n')
+                file.getChar(&next); // CR LF is one line end
+            break;
         }
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        // What is left of CR now ends lines of its own.
-        for (const QByteArray &piece : line.split('\r'))
-            pending << trimmedBlanks(decoder.decode(piece));
+        line += c;
     }
-    return pending.takeFirst();
+    if (file.error() != QFileDevice::NoError) {
+        lastProblem = QStringLiteral("ошибка чтения (%1)").arg(file.errorString());
+        return std::nullopt;
+    }
+    return trimmedBlanks(decoder.decode(line));
 }
 
 void TextFileReader::close()
 {
     file.close();
-    pending.clear();
     lastProblem.clear();
 }
 
@@ -115,7 +125,7 @@ bool TextFileAppender::open(const QString &name)
     fileName = name;
     buffer.clear();
     lastProblem.clear();
-    opened = QStringEncoder(codePage).isValid();
+    opened = encoder.isValid();
     if (!opened)
         lastProblem = missingCodePage();
     return opened;
@@ -123,7 +133,7 @@ bool TextFileAppender::open(const QString &name)
 
 void TextFileAppender::writeLine(const QString &value)
 {
-    buffer += toCodePage(value);
+    buffer += encoder.encode(value);
     buffer += "\r\n";
 }
 
@@ -147,7 +157,9 @@ bool TextFileAppender::close()
         const ssize_t n = ::write(fd, buffer.constData() + done, size_t(buffer.size() - done));
         if (n > 0)
             done += n;
-        else if (n < 0 && errno != EINTR)
+        else if (n == 0)
+            failure = EIO; // nothing written and no reason given: do not spin on it
+        else if (errno != EINTR)
             failure = errno;
     }
     if (!failure && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
-#include <QStringList>
+#include <QStringEncoder>
 
 #include <optional>
 
@@ -30,7 +30,6 @@ public:
 private:
     QFile file;
     QStringDecoder decoder;
-    QStringList pending; // items of a line that held lone CRs
     QString lastProblem;
 };
 
@@ -39,12 +38,14 @@ private:
 class TextFileAppender
 {
 public:
+    TextFileAppender();
     bool open(const QString &name); // created if missing
     void writeLine(const QString &value);
     bool close();
     QString problem() const { return lastProblem; }
 
 private:
+    QStringEncoder encoder;
     QString fileName;
     QByteArray buffer;
     bool opened = false;

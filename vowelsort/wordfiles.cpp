@@ -5,17 +5,20 @@
 std::optional<Words> readWords(const QString &fileName, QString &problem)
 {
     TextFileReader file;
-    if (!file.open(fileName)) {
+    const auto unreadable = [&] {
         problem = QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem());
         return std::nullopt;
-    }
+    };
+    if (!file.open(fileName))
+        return unreadable();
     Words words;
     for (int i = 1; i <= wordCount; ++i) {
         std::optional<QString> item = file.readItem();
+        if (!item && !file.problem().isEmpty())
+            return unreadable();
         if (!item) {
-            problem = !file.problem().isEmpty()
-                ? QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem())
-                : QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i - 1).arg(wordCount);
+            problem
+                = QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i - 1).arg(wordCount);
             return std::nullopt;
         }
         words[i] = *item;
