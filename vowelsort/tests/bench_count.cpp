@@ -2,14 +2,24 @@
 // against ten words followed by 100 MB of filler, which must cost about the
 // same, since only the first ten lines are read; and the ten lines in UTF-8,
 // where the encoding is decided from them before they are decoded.
+// Then one press of «Пуск» in the window, repaint included, on the longest
+// words there are and on a file whose first line is 20 MB long.
 // Run: build/vowelsort/tests/bench_count
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
+#include "form1.h"
 #include "wordfiles.h"
 
 namespace {
@@ -52,7 +62,54 @@ void countFile(benchmark::State &state)
     state.SetLabel(state.range(1) != 0 ? "UTF-8" : "Windows-1251");
 }
 
+// Ten words of the longest length allowed, without a blank to wrap at.
+QByteArray longWords(int kind)
+{
+    if (kind == 2) // the first line far beyond the limit: refused
+        return QByteArray(20'000'000, 'x') + "\r\n";
+    const QString letter = kind == 0 ? QStringLiteral("ж") : QStringLiteral("字");
+    return QString(letter.repeated(maxItemLength) + "\r\n").repeated(wordCount).toUtf8();
+}
+
+void pressStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    {
+        QFile file("slova.txt");
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write slova.txt");
+            return;
+        }
+        file.write(longWords(int(state.range(0))));
+    }
+    int reports = 0;
+    Form1 form([&reports](QWidget *, const QString &) { ++reports; });
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        form.Text1->clear(); // the same empty box for the next press
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["reports_per_press"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::array{"10 x 1000 Cyrillic", "10 x 1000 CJK", "first line 20 MB"}[state.range(0)]);
+}
+
 } // namespace
 
 BENCHMARK(countFile)->Args({0, 0})->Args({100'000'000, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(pressStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
