@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,11 +122,14 @@ QString tooLong(int line)
 // and any other byte from 0x80 up Windows-1251. Nothing for all-ASCII text.
 std::optional<TextFormat> formatOfContent(int fd, int &error)
 {
-    QByteArray chunk(scanChunk, Qt::Uninitialized);
-    QByteArray carry; // the last sequence of a chunk, which may go on in the next
+    // Each chunk is read in after the last sequence of the one before, which
+    // may go on in it: that carry is at most four bytes of valid UTF-8.
+    constexpr qsizetype maxCarry = 4;
+    QByteArray chunk(maxCarry + scanChunk, Qt::Uninitialized);
+    qsizetype carry = 0;
     bool high = false, valid = true;
     for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, chunk.data(), size_t(chunk.size()), offset);
+        const ssize_t n = ::pread(fd, chunk.data() + carry, size_t(scanChunk), offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -134,27 +138,30 @@ std::optional<TextFormat> formatOfContent(int fd, int &error)
         }
         if (n == 0)
             break;
-        const QByteArrayView read(chunk.constData(), n);
+        const QByteArrayView read(chunk.constData() + carry, n);
         if (offset == 0)
             if (const auto bom = formatOfBom(read))
                 return TextFormat{bom->encoding, false};
         offset += n;
         high = high || hasHighByte(read);
         if (valid) {
-            const QByteArray data = carry + read.toByteArray();
+            const QByteArrayView data(chunk.constData(), carry + n);
             // UTF-8 sequences start at a byte that is not 10xxxxxx.
             qsizetype last = data.size() - 1;
             while (last >= 0 && (uchar(data[last]) & 0xC0) == 0x80)
                 --last;
-            valid = last >= 0 && data.size() - last <= 4 && QByteArrayView(data).first(last).isValidUtf8();
-            carry = data.sliced(std::max<qsizetype>(last, 0));
+            valid = last >= 0 && data.size() - last <= maxCarry && data.first(last).isValidUtf8();
+            if (valid) {
+                carry = data.size() - last;
+                std::memmove(chunk.data(), chunk.constData() + last, size_t(carry));
+            }
         }
         if (high && !valid)
             break; // Windows-1251 already: the rest cannot change that
     }
     if (!high)
         return std::nullopt;
-    valid = valid && carry.isValidUtf8();
+    valid = valid && QByteArrayView(chunk.constData(), carry).isValidUtf8();
     return TextFormat{valid ? TextEncoding::Utf8 : TextEncoding::Windows1251, false};
 }
 

@@ -2,6 +2,9 @@
 // against ten words followed by 100 MB of filler, which must cost about the
 // same, since only the first ten lines are read; and the ten lines in UTF-8,
 // where the encoding is decided from them before they are decoded.
+// Appending the ten words to a sort.txt that is empty or already holds
+// 100 MB, which is looked through for its encoding (to the end when it is
+// UTF-8; Windows-1251 shows itself at the first byte that UTF-8 rejects).
 // Then one press of «Пуск» in the window, repaint included, on the longest
 // words there are and on a file whose first line is 20 MB long.
 // Run: build/vowelsort/tests/bench_count
@@ -62,6 +65,39 @@ void countFile(benchmark::State &state)
     state.SetLabel(state.range(1) != 0 ? "UTF-8" : "Windows-1251");
 }
 
+void appendSorted(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("sort.txt");
+    const QByteArray line
+        = state.range(1) != 0 ? QByteArray("\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0\r\n") : QByteArray("\xB8\xEB\xEA\xE0\r\n");
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write sort.txt");
+        return;
+    }
+    const QByteArray block = line.repeated(1 << 16);
+    for (int64_t written = 0; written < state.range(0); written += block.size())
+        file.write(block);
+    file.flush();
+    const qint64 before = file.size();
+    Words words;
+    for (int i = 1; i <= wordCount; ++i)
+        words[i] = QStringLiteral("ёлка");
+    for (auto _ : state) {
+        QString problem;
+        if (!appendWords(name, words, {}, problem)) {
+            state.SkipWithError("sort.txt was not written");
+            return;
+        }
+        state.PauseTiming();
+        file.resize(before);
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(before) / 1e6;
+    state.SetLabel(state.range(1) != 0 ? "UTF-8" : "Windows-1251");
+}
+
 // Ten words of the longest length allowed, without a blank to wrap at.
 QByteArray longWords(int kind)
 {
@@ -102,6 +138,7 @@ void pressStart(benchmark::State &state)
 } // namespace
 
 BENCHMARK(countFile)->Args({0, 0})->Args({100'000'000, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(appendSorted)->Args({0, 0})->Args({100'000'000, 0})->Args({100'000'000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(pressStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
