@@ -1,12 +1,18 @@
-// libFuzzer target over what reads slova.txt: the Windows-1251 decoding, the
-// item reader and the vowel count, fed arbitrary bytes. No item may hold a
-// line-end character, and a count can never exceed the word's length.
-#include <QDir>
-#include <QFile>
+// libFuzzer target over what reads slova.txt: the choice of encoding, the
+// item reader and the vowel count, fed arbitrary bytes. A small model of the
+// rules (lines split and trimmed on their own, then decoded) must agree with
+// the reader on every item of the first ten lines, on a line too long and on
+// a file too short; no item may hold a line end, and a count can never
+// exceed its word's length. The input lives in an anonymous memory file, so
+// no run leaves a file behind, not even one that crashes.
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "textfile.h"
@@ -15,41 +21,142 @@
 
 namespace {
 
-const QString &inputPath()
-{
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_slova_%1.txt").arg(::getpid()));
-    return path;
-}
-
 void check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
+int inputFile()
+{
+    static const int fd = ::memfd_create("slova.txt", MFD_CLOEXEC);
+    check(fd >= 0);
+    return fd;
+}
+
+QString inputPath()
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(inputFile());
+}
+
+// What the rules say about the first ten lines: their items, or the number
+// of the first line too long for a word.
+struct Expected {
+    QStringList items;
+    int tooLong = 0;
+};
+
+Expected model(const QByteArray &bytes)
+{
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    qsizetype start = 0;
+    int unit = 1;
+    bool bigEndian = false;
+    std::optional<QStringDecoder> decoder;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        start = 3;
+        decoder.emplace(QStringConverter::Utf8, flags);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        start = 2;
+        unit = 2;
+        bigEndian = bytes.startsWith("\xFE\xFF");
+        decoder.emplace(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
+    }
+
+    // Lines as bytes, split on CR LF, LF and lone CR, counted in units.
+    QList<QByteArray> lines;
+    QByteArray line;
+    bool open = false; // a line has begun
+    const auto code = [&](qsizetype at) {
+        const int a = uchar(bytes[at]);
+        return unit == 1 ? a : bigEndian ? a << 8 | uchar(bytes[at + 1]) : uchar(bytes[at + 1]) << 8 | a;
+    };
+    qsizetype at = start;
+    for (; at + unit <= bytes.size() && lines.size() < wordCount; at += unit) {
+        const int c = code(at);
+        open = true;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && at + 2 * unit <= bytes.size() && code(at + unit) == '\n')
+                at += unit;
+            lines << line;
+            line.clear();
+            open = false;
+        } else {
+            line += bytes.mid(at, unit);
+        }
+    }
+    if (lines.size() < wordCount && at < bytes.size()) {
+        line += bytes.mid(at); // half a unit at the end
+        open = true;
+    }
+    if (open && lines.size() < wordCount)
+        lines << line;
+
+    Expected expected;
+    // Without a BOM the lines up to the first one beyond any limit decide.
+    if (!decoder) {
+        bool valid = true, high = false;
+        for (const QByteArray &l : lines) {
+            if (l.size() > 4 * maxItemLength)
+                break;
+            valid = valid && l.isValidUtf8();
+            high = high || std::any_of(l.begin(), l.end(), [](char b) { return uchar(b) >= 0x80; });
+        }
+        if (valid && high)
+            decoder.emplace(QStringConverter::Utf8, flags);
+        else
+            decoder.emplace("windows-1251", flags);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = decoder->decode(lines[i]);
+        if (lines[i].size() > 4 * maxItemLength || text.toUcs4().size() > maxItemLength) {
+            expected.tooLong = int(i) + 1;
+            break;
+        }
+        qsizetype from = 0, to = text.size();
+        while (from < to && (text[from] == u' ' || text[from] == u'\t'))
+            ++from;
+        while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
+            --to;
+        expected.items << text.mid(from, to - from);
+    }
+    return expected;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    {
-        QFile file(inputPath());
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    }
+    const int fd = inputFile();
+    check(::ftruncate(fd, 0) == 0);
+    check(::pwrite(fd, data, size, 0) == ssize_t(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Expected expected = model(bytes);
 
     TextFileReader reader;
-    check(reader.open(inputPath()));
+    check(reader.open(inputPath(), wordCount));
     int items = 0;
     while (const auto item = reader.readItem()) {
         check(!item->contains(u'\r') && !item->contains(u'\n'));
+        check(items >= expected.items.size() || *item == expected.items[items]);
         const qint64 count = countVowels(*item, vowelSet);
         check(count >= 0 && count <= item->size());
         check(++items <= int(size) + 1); // at most one item a line-end byte, plus the last
     }
+    if (expected.tooLong)
+        check(items == expected.tooLong - 1
+            && reader.problem().startsWith(QStringLiteral("строка %1 ").arg(expected.tooLong)));
+    else if (expected.items.size() < wordCount)
+        check(items == expected.items.size() && reader.problem().isEmpty()); // the file ends within ten lines
+    else
+        check(items >= wordCount);
 
     QString problem;
     const auto words = readWords(inputPath(), problem);
     check(words.has_value() == problem.isEmpty());
-    check(words.has_value() == (items >= wordCount));
+    check(words.has_value() == (!expected.tooLong && expected.items.size() == wordCount));
+    if (words)
+        for (int i = 1; i <= wordCount; ++i)
+            check(words->words[i] == expected.items[i - 1]);
     return 0;
 }

@@ -57,12 +57,13 @@ void Form1::Command1_Click()
 {
     // Read into a temporary: a file that fails leaves the words held untouched.
     QString problem;
-    const std::optional<Words> read = readWords(wordFileName, problem);
+    const std::optional<WordFile> read = readWords(wordFileName, problem);
     if (!read) {
         report(this, problem);
         return;
     }
-    words = *read;
+    words = read->words;
+    wordsFormat = read->format;
     vowels = vowelSet;
     for (int i = 1; i <= wordCount; ++i) {
         vowelCounts[i] = countVowels(words[i], vowels);
@@ -77,7 +78,7 @@ void Form1::Command3_Click()
         appendLine(Text2, wordLine(words[i], vowelCounts[i]));
 
     QString problem;
-    if (!appendWords(sortFileName, words, problem))
+    if (!appendWords(sortFileName, words, wordsFormat, problem))
         report(this, problem);
 }
 

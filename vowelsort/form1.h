@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "program.h"
+#include "textfile.h"
 #include "wordcount.h"
 
 class QLabel;
@@ -25,6 +26,7 @@ public:
     Words words;
     Counts vowelCounts;
     QString vowels;
+    TextFormat wordsFormat; // of the slova.txt the words came from: a new sort.txt gets it
 
 private:
     void Command1_Click(); // "Пуск": read the words and count their vowels

@@ -1,17 +1,15 @@
 #include "wordfiles.h"
 
-#include "textfile.h"
-
-std::optional<Words> readWords(const QString &fileName, QString &problem)
+std::optional<WordFile> readWords(const QString &fileName, QString &problem)
 {
     TextFileReader file;
     const auto unreadable = [&] {
         problem = QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem());
         return std::nullopt;
     };
-    if (!file.open(fileName))
+    if (!file.open(fileName, wordCount))
         return unreadable();
-    Words words;
+    WordFile read;
     for (int i = 1; i <= wordCount; ++i) {
         std::optional<QString> item = file.readItem();
         if (!item && !file.problem().isEmpty())
@@ -21,16 +19,17 @@ std::optional<Words> readWords(const QString &fileName, QString &problem)
                 = QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i - 1).arg(wordCount);
             return std::nullopt;
         }
-        words[i] = *item;
+        read.words[i] = *item;
     }
+    read.format = file.format();
     file.close();
-    return words;
+    return read;
 }
 
-bool appendWords(const QString &fileName, const Words &words, QString &problem)
+bool appendWords(const QString &fileName, const Words &words, TextFormat newFile, QString &problem)
 {
     TextFileAppender file;
-    if (file.open(fileName)) {
+    if (file.open(fileName, newFile)) {
         for (int i = 1; i <= wordCount; ++i)
             file.writeLine(words[i]);
         if (file.close())

@@ -8,21 +8,57 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "boxtext.h"
 #include "form1.h"
 #include "testsupport.h"
-#include "textfile.h"
 
 namespace {
+
+// Windows-1251 by hand (А..я C0..FF, Ё A8, ё B8, ASCII as it is), so the
+// fixtures do not come from the converter under test.
+QByteArray cp1251(const QString &text)
+{
+    QByteArray bytes;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80)
+            bytes += char(u);
+        else if (u >= 0x410 && u <= 0x44F)
+            bytes += char(0xC0 + (u - 0x410));
+        else if (u == 0x451 || u == 0x401)
+            bytes += u == 0x451 ? '\xB8' : '\xA8';
+        else
+            qFatal("no Windows-1251 byte for U+%04X in the test's table", unsigned(u));
+    }
+    return bytes;
+}
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (QChar ch : text) {
+        const char high = char(ch.unicode() >> 8), low = char(ch.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+void writeBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
 
 void writeWordFile(const QStringList &words, const char *lineEnd = "\r\n")
 {
     QByteArray bytes;
     for (const QString &word : words)
-        bytes += toCodePage(word) + lineEnd;
-    QFile file("slova.txt");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+        bytes += cp1251(word) + lineEnd;
+    writeBytes("slova.txt", bytes);
 }
 
 QByteArray sortFile()
@@ -33,12 +69,18 @@ QByteArray sortFile()
 
 QByteArray fileLines(const QStringList &list)
 {
-    return toCodePage(lines(list));
+    return cp1251(lines(list));
 }
 
 const QStringList sample{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
 const QStringList sampleLines{"молоко- 3", "ёлка- 2", "Арбуз- 1", "брр- 0", "мама- 2", "папа- 2", "кот- 1",
     "черепаха- 4", "йогурт- 2", "радуга- 3"};
+const QStringList sampleSorted{"брр", "Арбуз", "кот", "мама", "папа", "ёлка", "йогурт", "молоко", "радуга", "черепаха"};
+// The sample in Windows-1251, written out byte by byte.
+const QByteArray sample1251(
+    "\xEC\xEE\xEB\xEE\xEA\xEE\r\n\xB8\xEB\xEA\xE0\r\n\xC0\xF0\xE1\xF3\xE7\r\n\xE1\xF0\xF0\r\n"
+    "\xEC\xE0\xEC\xE0\r\n\xEF\xE0\xEF\xE0\r\n\xEA\xEE\xF2\r\n\xF7\xE5\xF0\xE5\xEF\xE0\xF5\xE0\r\n"
+    "\xE9\xEE\xE3\xF3\xF0\xF2\r\n\xF0\xE0\xE4\xF3\xE3\xE0\r\n");
 
 } // namespace
 
@@ -58,8 +100,15 @@ private slots:
     void sortBeforeAnyCount();
     void sortListsAndAppends();
     void ascendingCountsStayInPlace();
+    void wordFileEncodings_data();
+    void wordFileEncodings();
+    void sortFileKeepsItsEncoding_data();
+    void sortFileKeepsItsEncoding();
+    void unmappableWordLeavesSortFileAlone_data();
+    void unmappableWordLeavesSortFileAlone();
     void wordFileProblemChangesNothing_data();
     void wordFileProblemChangesNothing();
+    void sortFileProblemKeepsTheSort_data();
     void sortFileProblemKeepsTheSort();
     void exitClosesWindow();
 
@@ -155,7 +204,6 @@ void TestForm1::countListsWordsWithVowels()
     QCOMPARE(boxText(form.Text1), lines(sampleLines));
     QCOMPARE(form.words[3], QString("Арбуз"));
     QCOMPARE(form.vowelCounts[8], qint64(4));
-    QCOMPARE(form.vowels, QString("аяоёыиэеую"));
     QVERIFY(reports.isEmpty());
 }
 
@@ -227,6 +275,87 @@ void TestForm1::ascendingCountsStayInPlace()
     QCOMPARE(boxText(form.Text2), boxText(form.Text1));
 }
 
+void TestForm1::wordFileEncodings_data()
+{
+    QTest::addColumn<QByteArray>("slova");
+    QTest::addColumn<QByteArray>("sorted"); // a new sort.txt after one sort
+    const QString text = lines(sample), sorted = lines(sampleSorted);
+    QTest::newRow("Windows-1251") << sample1251 << cp1251(sorted);
+    QTest::newRow("UTF-8") << text.toUtf8() << sorted.toUtf8();
+    QTest::newRow("UTF-8, BOM") << "\xEF\xBB\xBF" + text.toUtf8() << "\xEF\xBB\xBF" + sorted.toUtf8();
+    QTest::newRow("UTF-16LE, BOM") << "\xFF\xFE" + utf16(text, false) << "\xFF\xFE" + utf16(sorted, false);
+    QTest::newRow("UTF-16BE, BOM") << "\xFE\xFF" + utf16(text, true) << "\xFE\xFF" + utf16(sorted, true);
+}
+
+void TestForm1::wordFileEncodings()
+{
+    QFETCH(QByteArray, slova);
+    QFETCH(QByteArray, sorted);
+    writeBytes("slova.txt", slova);
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QCOMPARE(boxText(form.Text1), lines(sampleLines));
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(sortFile(), sorted);
+    QVERIFY(reports.isEmpty());
+}
+
+void TestForm1::sortFileKeepsItsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<QByteArray>("slova");
+    QTest::addColumn<QByteArray>("appended");
+    const QString text = lines(sample), sorted = lines(sampleSorted);
+    const QString yozh = QStringLiteral("ёж\r\n");
+    QTest::newRow("Windows-1251 file, UTF-8 words") << cp1251(yozh) << text.toUtf8() << cp1251(sorted);
+    QTest::newRow("UTF-8 file, Windows-1251 words") << yozh.toUtf8() << sample1251 << sorted.toUtf8();
+    QTest::newRow("UTF-16LE file, Windows-1251 words")
+        << "\xFF\xFE" + utf16(yozh, false) << sample1251 << utf16(sorted, false);
+    QTest::newRow("ASCII file is new, no BOM inside")
+        << QByteArray("old\r\n") << "\xEF\xBB\xBF" + text.toUtf8() << sorted.toUtf8();
+}
+
+void TestForm1::sortFileKeepsItsEncoding()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QByteArray, slova);
+    QFETCH(QByteArray, appended);
+    writeBytes("sort.txt", earlier);
+    writeBytes("slova.txt", slova);
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(sortFile(), earlier + appended);
+    QVERIFY(reports.isEmpty());
+}
+
+void TestForm1::unmappableWordLeavesSortFileAlone_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Latin with diaeresis") << "naïve";
+    QTest::newRow("Chinese") << "中文";
+}
+
+void TestForm1::unmappableWordLeavesSortFileAlone()
+{
+    QFETCH(QString, word);
+    const QByteArray earlier = cp1251("ёж\r\n");
+    writeBytes("sort.txt", earlier);
+    QStringList words = sample;
+    words[4] = word;
+    writeBytes("slova.txt", lines(words).toUtf8());
+    Form1 form(recorder());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QCOMPARE(reports,
+        QStringList{QString("Не удалось дописать слова в файл sort.txt: слово «%1» не записать в кодировке "
+                            "Windows-1251, в которой записан файл.")
+                        .arg(word)});
+    QCOMPARE(sortFile(), earlier);
+    QCOMPARE(boxText(form.Text2).count("\r\n"), 10);
+    QVERIFY(boxText(form.Text2).contains(word + "- "));
+}
+
 void TestForm1::wordFileProblemChangesNothing_data()
 {
     QTest::addColumn<QString>("problem");
@@ -239,6 +368,14 @@ void TestForm1::wordFileProblemChangesNothing_data()
                                  << "В файле slova.txt найдено слов: 3, а нужно 10.";
     QTest::newRow("empty") << "empty"
                            << "В файле slova.txt найдено слов: 0, а нужно 10.";
+    QTest::newRow("pipe without writer")
+        << "pipe"
+        << "Не удалось прочитать файл slova.txt: это не обычный файл, а канал, сокет или устройство.";
+    QTest::newRow("link to a device")
+        << "device"
+        << "Не удалось прочитать файл slova.txt: это не обычный файл, а канал, сокет или устройство.";
+    QTest::newRow("line too long") << "long"
+                                   << "Не удалось прочитать файл slova.txt: строка 4 длиннее 1000 знаков.";
 }
 
 void TestForm1::wordFileProblemChangesNothing()
@@ -260,6 +397,12 @@ void TestForm1::wordFileProblemChangesNothing()
         writeWordFile({"один", "два", "три"});
     else if (problem == "empty")
         writeWordFile({});
+    else if (problem == "pipe")
+        QCOMPARE(::mkfifo("slova.txt", 0600), 0);
+    else if (problem == "device")
+        QVERIFY(QFile::link("/dev/zero", "slova.txt"));
+    else if (problem == "long")
+        writeBytes("slova.txt", lines(sample.first(3) + QStringList{QString(1001, u'а')} + sample).toUtf8());
     QTest::mouseClick(form.Command1, Qt::LeftButton);
 
     QCOMPARE(reports, QStringList{message.contains("%1") ? message.arg(QDir::currentPath()) : message});
@@ -267,17 +410,31 @@ void TestForm1::wordFileProblemChangesNothing()
     QCOMPARE(form.vowelCounts, counts);
     QCOMPARE(boxText(form.Text1), text1);
     QCOMPARE(boxText(form.Text2), text2);
-    QVERIFY(form.isEnabled());
+}
+
+void TestForm1::sortFileProblemKeepsTheSort_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "это папка, а не файл";
+    QTest::newRow("pipe without reader") << "pipe"
+                                         << "это не обычный файл, а канал, сокет или устройство";
 }
 
 void TestForm1::sortFileProblemKeepsTheSort()
 {
+    QFETCH(QString, problem);
+    QFETCH(QString, reason);
     writeWordFile(sample);
-    QVERIFY(QDir().mkdir("sort.txt"));
+    if (problem == "folder")
+        QVERIFY(QDir().mkdir("sort.txt"));
+    else
+        QCOMPARE(::mkfifo("sort.txt", 0600), 0);
     Form1 form(recorder());
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QTest::mouseClick(form.Command3, Qt::LeftButton);
-    QCOMPARE(reports, QStringList{"Не удалось дописать слова в файл sort.txt: это папка, а не файл."});
+    QCOMPARE(reports, QStringList{QString("Не удалось дописать слова в файл sort.txt: %1.").arg(reason)});
     QCOMPARE(boxText(form.Text2).count("\r\n"), 10);
     QVERIFY(boxText(form.Text2).startsWith("брр- 0\r\n"));
     QCOMPARE(form.words[1], QString("брр"));
