@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,12 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *form)
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         // The classic edit control puts its text right inside its border;
         // Qt's 4 px on each side would wrap lines the box was laid out for.
-        box->document()->setDocumentMargin(0);
+        // Changing the margin is an undo step of its own; the user must not
+        // find it in a fresh box.
+        QTextDocument *document = box->document();
+        document->setUndoRedoEnabled(false);
+        document->setDocumentMargin(0);
+        document->setUndoRedoEnabled(true);
         return box;
     }
     }

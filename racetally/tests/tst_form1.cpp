@@ -123,6 +123,9 @@ void TestForm1::window()
         QCOMPARE(QFontInfo(control->font()).family(), QString("Liberation Sans"));
     }
 
+    for (QPlainTextEdit *box : {form.Text1, form.Text2, form.Text3})
+        QVERIFY2(!box->document()->isUndoAvailable(), "a fresh box offers something to undo");
+
     const QIcon icon = form.windowIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}, {128, 128}}));
     for (int size : {48, 128}) // the program's own picture, not a stand-in
