@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -85,9 +86,14 @@ void showProblemBox(QWidget *window, const QString &text)
 
 QIcon programIcon(const QString &program)
 {
+    // Read as PNG by name: a reader left to guess the format loads and asks
+    // every image plug-in first, which costs more start-up than the icons.
     QIcon icon;
-    for (int size : {48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/%2.png").arg(size).arg(program), QSize(size, size));
+    for (int size : {48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/%2.png").arg(size).arg(program), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -36,8 +36,9 @@ template <typename Window> void connectClick(QAbstractButton *button, Window *wi
 using ProblemReport = std::function<void(QWidget *window, const QString &text)>;
 void showProblemBox(QWidget *window, const QString &text);
 
-// A program's icon from its resources, in the sizes task bars and window
-// lists ask for; PNG, so no image plug-in is loaded for it.
+// A program's icon from its resources, at 48 and 64 px: what task bars and
+// window lists show. Larger sizes would cost start-up time to decode; the
+// desktop entry's icon serves the rest. PNG, so no image plug-in is loaded.
 QIcon programIcon(const QString &program);
 
 // Ends the program at once: every window closes and the event loop returns 0.

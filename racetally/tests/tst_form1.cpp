@@ -127,8 +127,8 @@ void TestForm1::window()
         QVERIFY2(!box->document()->isUndoAvailable(), "a fresh box offers something to undo");
 
     const QIcon icon = form.windowIcon();
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}, {128, 128}}));
-    for (int size : {48, 128}) // the program's own picture, not a stand-in
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}}));
+    for (int size : {48, 64}) // the program's own picture, not a stand-in
         QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
             QImage(QString(ICON_DIR "/%1x%1/racetally.png").arg(size))
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied));
