@@ -7,7 +7,8 @@
 #   x11-session.sh BINARY TITLE EXIT_X,EXIT_Y [--click X,Y]... [--lines X,Y N]...
 #                  [--shot FILE] [--dir DIR | --copy FILE...] [--file NAME EXPECTED]...
 #
-# Points are in pixels inside the window's client area.
+# Points are in pixels inside the window's client area; paths may be relative
+# to the folder the script is started in.
 #   --lines X,Y N        after the clicks, the text box at X,Y holds N lines
 #                        (read through the clipboard: click, Ctrl+A, Ctrl+C)
 #   --dir DIR            start the program in DIR
@@ -16,14 +17,14 @@
 #                        bytes of EXPECTED
 set -euo pipefail
 
-binary=$1 title=$2 exit_at=$3
+binary=$(realpath "$1") title=$2 exit_at=$3
 shift 3
 clicks=() shot="" dir="" copies=() line_checks=() file_checks=()
 while (($#)); do
   case "$1" in
     --click) clicks+=("$2"); shift 2 ;;
     --lines) line_checks+=("$2 $3"); shift 3 ;;
-    --shot) shot=$2; shift 2 ;;
+    --shot) shot=$(realpath -m "$2"); shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --copy) copies+=("$(realpath "$2")"); shift 2 ;;
     --file) file_checks+=("$2"$'\t'"$(realpath "$3")"); shift 3 ;;
