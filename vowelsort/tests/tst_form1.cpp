@@ -68,6 +68,8 @@ private slots:
     void wordFileProblemChangesNothing_data();
     void wordFileProblemChangesNothing();
     void sortFileProblemKeepsTheSort();
+    // Before exitClosesWindow: endProgram outside a running event loop makes
+    // every later modal loop return at once, and the box would close unseen.
     void problemIsShownInAWarningBox();
     void exitClosesWindow();
 
