@@ -46,6 +46,7 @@ Form1::Form1(FractionSource fractions, QWidget *parent)
     , fractions(std::move(fractions))
 {
     const FormControls c = buildForm(this, windowLayout());
+    setWindowIcon(programIcon(QStringLiteral("racetally")));
     Label1 = c.get<QLabel>("Label1");
     Label2 = c.get<QLabel>("Label2");
     Label3 = c.get<QLabel>("Label3");
@@ -59,9 +60,9 @@ Form1::Form1(FractionSource fractions, QWidget *parent)
     Text3 = c.get<QPlainTextEdit>("Text3");
     Text4 = c.get<QLineEdit>("Text4");
 
-    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connectClick(Command3, this, &Form1::Command3_Click);
+    connectClick(Command2, this, &Form1::Command2_Click);
+    connectClick(Command4, this, &Form1::Command4_Click);
 }
 
 void Form1::Command3_Click()

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -49,9 +50,15 @@ void setBoxText(QWidget *box, const QString &text)
 void appendLine(QWidget *box, const QString &line)
 {
     if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
-        QTextCursor end(edit->document());
+        // What the program writes is no undo step, and it forgets the steps
+        // before it, as setting the text does. Turning undo off clears the
+        // history, which holds at most the user's edits since the last write.
+        QTextDocument *document = edit->document();
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
         end.movePosition(QTextCursor::End);
         end.insertText(toParagraphs(line + lineEnd));
+        document->setUndoRedoEnabled(true);
     } else if (auto *oneLine = qobject_cast<QLineEdit *>(box)) {
         oneLine->setText(oneLine->text() + line + lineEnd);
     } else {

@@ -7,7 +7,9 @@ class QWidget;
 // A text box's text, read and written whole, in the form the programs work
 // with: every line ends in CR LF. QPlainTextEdit keeps paragraphs rather than
 // line ends, so the conversion lives here and nowhere else. The functions take
-// a multi-line box (QPlainTextEdit) or a one-line box (QLineEdit).
+// a multi-line box (QPlainTextEdit) or a one-line box (QLineEdit). A box the
+// program has written keeps no undo history: Ctrl+Z undoes only what the user
+// typed since.
 
 QString boxText(const QWidget *box);
 void setBoxText(QWidget *box, const QString &text);

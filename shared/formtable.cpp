@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +38,24 @@ QFont tableFont(const FontSpec &spec)
 
 namespace {
 
-void applyColour(QWidget *widget, QPalette::ColorRole role, const Colour &colour)
+// The text colour of the classic desktop, for text on a colour the table fixes.
+constexpr QRgb classicWindowText = qRgb(0, 0, 0);
+
+// Sets a background role from the table. A fixed colour brings its text
+// colour along, so a dark desktop palette cannot put pale text on it; a
+// system colour of the same role is left to the palette, so it follows the
+// desktop, also when the desktop's theme changes later.
+void applyColour(QWidget *widget, QPalette::ColorRole role, QPalette::ColorRole textRole, const Colour &colour)
 {
-    if (!colour.isSet())
+    if (!colour.isSet() || colour.systemRole == role)
         return;
     QPalette palette = widget->palette();
-    palette.setColor(
-        role, colour.systemRole != QPalette::NoRole ? palette.color(colour.systemRole) : QColor(*colour.rgb));
+    if (colour.systemRole != QPalette::NoRole) {
+        palette.setColor(role, palette.color(colour.systemRole));
+    } else {
+        palette.setColor(role, QColor(*colour.rgb));
+        palette.setColor(textRole, QColor(classicWindowText));
+    }
     widget->setPalette(palette);
 }
 
@@ -59,8 +71,9 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *form)
     }
     case ControlKind::Button: {
         auto *button = new QPushButton(spec.caption, form);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+        // Enter and Return press the focused button, as Space does. Outside a
+        // dialog that makes no button the default for Enter pressed elsewhere.
+        button->setAutoDefault(true);
         return button;
     }
     case ControlKind::LineBox:
@@ -71,6 +84,14 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *form)
         // Shown from the start, so the box does not re-flow when the lines
         // outgrow it.
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The classic edit control puts its text right inside its border;
+        // Qt's 4 px on each side would wrap lines the box was laid out for.
+        // Changing the margin is an undo step of its own; the user must not
+        // find it in a fresh box.
+        QTextDocument *document = box->document();
+        document->setUndoRedoEnabled(false);
+        document->setDocumentMargin(0);
+        document->setUndoRedoEnabled(true);
         return box;
     }
     }
@@ -86,7 +107,7 @@ FormControls buildForm(QWidget *form, const FormSpec &spec)
     form->resize(pixels(spec.width), pixels(spec.height));
     form->setFont(tableFont(spec.font));
     if (spec.back.isSet()) {
-        applyColour(form, QPalette::Window, spec.back);
+        applyColour(form, QPalette::Window, QPalette::WindowText, spec.back);
         form->setAutoFillBackground(true);
     }
 
@@ -97,7 +118,7 @@ FormControls buildForm(QWidget *form, const FormSpec &spec)
         widget->setGeometry(pixels(c.place.left), pixels(c.place.top), pixels(c.place.width), pixels(c.place.height));
         if (c.font.family)
             widget->setFont(tableFont(c.font));
-        applyColour(widget, QPalette::Base, c.back);
+        applyColour(widget, QPalette::Base, QPalette::Text, c.back);
         controls.widgets.insert(widget->objectName(), widget);
         if (c.kind != ControlKind::Label)
             tabOrder.push_back(&c);

@@ -1,37 +1,16 @@
 #include "program.h"
 
+#include <QImageReader>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
-void showFailureBox(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка программы"), text, QMessageBox::Ok);
-    box.exec();
-}
-
-} // namespace
-
-FormsApplication::FormsApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
-    , failureReport(showFailureBox)
-{ }
-
-bool FormsApplication::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        fail(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        fail(QString());
-    }
-    return false;
-}
-
-QString FormsApplication::failureText(const QString &detail)
+QString failureText(const QString &detail)
 {
     QString text = QStringLiteral("Непредвиденная ошибка: программа будет закрыта.");
     if (!detail.isEmpty())
@@ -39,22 +18,83 @@ QString FormsApplication::failureText(const QString &detail)
     return text;
 }
 
-void FormsApplication::fail(const QString &detail)
+bool failing = false;
+
+void reportFailure(const QString &detail)
 {
     // Only the first failure is reported; the program is already on its way out.
     if (failing)
         return;
     failing = true;
-    failureReport(failureText(detail));
+    QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, qApp, [] { failing = false; }, Qt::SingleShotConnection);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), QMessageBox::Ok);
+    box.exec();
     // Closing the last window must not queue a quit that would turn status 1 into 0.
-    setQuitOnLastWindowClosed(false);
-    closeAllWindows();
-    exit(1);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(1);
+}
+
+// What a failure says about itself, taken inside the catch so that nothing
+// runs a nested event loop while the exception is live.
+template <typename Call> std::optional<QString> failureOf(Call &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QString();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FormsApplication::FormsApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // Without the translation Qt's texts stay English; the window works either way.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
+
+bool FormsApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    if (const auto failure = failureOf([&] { handled = QApplication::notify(receiver, event); })) {
+        // Reported from the event loop, once this delivery has unwound.
+        QMetaObject::invokeMethod(
+            this, [detail = *failure] { reportFailure(detail); }, Qt::QueuedConnection);
+        return false;
+    }
+    return handled;
+}
+
+void runClick(const std::function<void()> &handler)
+{
+    if (const auto failure = failureOf(handler))
+        reportFailure(*failure);
 }
 
 void showProblemBox(QWidget *window, const QString &text)
 {
     QMessageBox::warning(window, window ? window->windowTitle() : QString(), text);
+}
+
+QIcon programIcon(const QString &program)
+{
+    // Read as PNG by name: a reader left to guess the format loads and asks
+    // every image plug-in first, which costs more start-up than the icons.
+    QIcon icon;
+    for (int size : {48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1/%2.png").arg(size).arg(program), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 void endProgram()

@@ -1,37 +1,45 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
-// The application object of both programs. A failure that escapes a click
-// handler is not left to crash the process: it is shown to the user as the
-// failure report, and the program then ends with status 1.
+// The application object of both programs: Qt's own texts (the boxes' menus,
+// the message boxes' buttons) come from its Russian translation whatever the
+// locale, and a failure that escapes a click handler after all still ends the
+// program with the failure report.
 class FormsApplication : public QApplication
 {
 public:
-    using FailureReport = std::function<void(const QString &text)>;
-
     FormsApplication(int &argc, char **argv);
 
+    // Only a last resort: click handlers report their own failures (runClick).
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // The report shown before the program ends; a message box unless replaced.
-    void setFailureReport(FailureReport report) { failureReport = std::move(report); }
-
-    static QString failureText(const QString &detail);
-
-private:
-    void fail(const QString &detail);
-
-    FailureReport failureReport;
-    bool failing = false;
 };
+
+// Runs a click handler. A failure it throws stops here, before it can reach
+// Qt's event delivery: the user sees the failure report, a modal message box,
+// and the program then ends with status 1.
+void runClick(const std::function<void()> &handler);
+
+// Connects a button to a click handler of its window through runClick.
+template <typename Window> void connectClick(QAbstractButton *button, Window *window, void (Window::*handler)())
+{
+    QObject::connect(
+        button, &QAbstractButton::clicked, window, [window, handler] { runClick([&] { (window->*handler)(); }); });
+}
 
 // Tells the user of a problem the program goes on after: a modal message box
 // over the window. Windows take it as a parameter, so tests can answer it.
 using ProblemReport = std::function<void(QWidget *window, const QString &text)>;
 void showProblemBox(QWidget *window, const QString &text);
+
+// A program's icon from its resources, at 48 and 64 px: what task bars and
+// window lists show. Larger sizes would cost start-up time to decode; the
+// desktop entry's icon serves the rest. PNG, so no image plug-in is loaded.
+QIcon programIcon(const QString &program);
 
 // Ends the program at once: every window closes and the event loop returns 0.
 void endProgram();

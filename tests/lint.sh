@@ -5,7 +5,7 @@
 #   tests/lint.sh BUILD_DIR        (BUILD_DIR holds compile_commands.json)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+build=$(cd "$1" && pwd) # absolute: the paths in compile_commands.json are
 cd "$root"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find shared racetally vowelsort bench fuzz -name '*.cpp' -o -name '*.h')

@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Starts a program on a private Xvfb server, waits for its window by its
-# exact title, optionally clicks buttons and takes a screenshot, then clicks
-# the exit button and checks that the program ends with status 0.
+# exact title, checks that the window carries an icon, optionally clicks
+# buttons, checks what they wrote and takes a screenshot, then clicks the
+# exit button and checks that the program ends with status 0.
 #
-#   x11-session.sh BINARY TITLE EXIT_X,EXIT_Y [--click X,Y]... [--shot FILE] [--dir DIR]
+#   x11-session.sh BINARY TITLE EXIT_X,EXIT_Y [--click X,Y]... [--lines X,Y N]...
+#                  [--shot FILE] [--dir DIR | --copy FILE...] [--file NAME EXPECTED]...
 #
-# Points are in pixels inside the window's client area.
+# Points are in pixels inside the window's client area; paths may be relative
+# to the folder the script is started in.
+#   --lines X,Y N        after the clicks, the text box at X,Y holds N lines
+#                        (read through the clipboard: click, Ctrl+A, Ctrl+C)
+#   --dir DIR            start the program in DIR
+#   --copy FILE          start it in a fresh folder holding a copy of FILE
+#   --file NAME EXPECTED after the exit, NAME in that folder has exactly the
+#                        bytes of EXPECTED
 set -euo pipefail
 
-binary=$1 title=$2 exit_at=$3
+binary=$(realpath "$1") title=$2 exit_at=$3
 shift 3
-clicks=() shot="" dir=""
+clicks=() shot="" dir="" copies=() line_checks=() file_checks=()
 while (($#)); do
   case "$1" in
     --click) clicks+=("$2"); shift 2 ;;
-    --shot) shot=$2; shift 2 ;;
+    --lines) line_checks+=("$2 $3"); shift 3 ;;
+    --shot) shot=$(realpath -m "$2"); shift 2 ;;
     --dir) dir=$2; shift 2 ;;
+    --copy) copies+=("$(realpath "$2")"); shift 2 ;;
+    --file) file_checks+=("$2"$'\t'"$(realpath "$3")"); shift 3 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -39,6 +51,9 @@ export DISPLAY=":$number"
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+if ((${#copies[@]})); then
+  dir="$tmp/work" && mkdir "$dir" && cp "${copies[@]}" "$dir/"
+fi
 [ -z "$dir" ] || cd "$dir"
 "$binary" &
 app=$!
@@ -54,12 +69,23 @@ done
 [ -n "$window" ] || fail "no window titled '$title' appeared"
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "title is '$(xdotool getwindowname "$window")'"
 echo "window $window: '$title'"
+xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "the window has no icon"
 
 click() {
   xdotool mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
   sleep 0.3
 }
 for point in "${clicks[@]}"; do click "$point"; done
+for check in "${line_checks[@]}"; do
+  read -r point want <<<"$check"
+  click "$point"
+  xdotool key ctrl+a ctrl+c
+  sleep 0.3
+  text=$(xclip -o -selection clipboard) || fail "nothing to read in the box at $point"
+  got=$(grep -c . <<<"$text" || true)
+  [ "$got" -eq "$want" ] || fail "the box at $point holds $got lines, not $want: $text"
+  echo "box at $point: $got lines"
+done
 if [ -n "$shot" ]; then
   sleep 0.5
   import -window "$window" "$shot"
@@ -75,4 +101,9 @@ kill -0 "$app" 2>/dev/null && fail "the program is still running after the exit 
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
+for check in "${file_checks[@]}"; do
+  name=${check%%$'\t'*} expected=${check#*$'\t'}
+  cmp "$name" "$expected" || fail "$name differs from $expected"
+  echo "$name: as expected"
+done
 echo "PASS: ended with status 0"

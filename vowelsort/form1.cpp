@@ -6,6 +6,7 @@
 
 #include "boxtext.h"
 #include "formtable.h"
+#include "program.h"
 #include "wordfiles.h"
 
 namespace {
@@ -40,6 +41,7 @@ Form1::Form1(ProblemReport report, QWidget *parent)
     , report(std::move(report))
 {
     const FormControls c = buildForm(this, windowLayout());
+    setWindowIcon(programIcon(QStringLiteral("vowelsort")));
     Text1 = c.get<QPlainTextEdit>("Text1");
     Text2 = c.get<QPlainTextEdit>("Text2");
     Command1 = c.get<QPushButton>("Command1");
@@ -48,9 +50,9 @@ Form1::Form1(ProblemReport report, QWidget *parent)
     Label1 = c.get<QLabel>("Label1");
     Label2 = c.get<QLabel>("Label2");
 
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connectClick(Command1, this, &Form1::Command1_Click);
+    connectClick(Command3, this, &Form1::Command3_Click);
+    connectClick(Command2, this, &Form1::Command2_Click);
 }
 
 void Form1::Command1_Click()

@@ -4,6 +4,7 @@
 int main(int argc, char *argv[])
 {
     FormsApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.racetally_vowelsort.vowelsort"));
     Form1 form;
     form.show();
     return app.exec();

@@ -5,8 +5,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstring>
 #include <deque>
@@ -53,6 +56,10 @@ private slots:
     void resetEmptiesBoxesOnly();
     void exitClosesWindow();
     void firstRunIsSameOnEveryStart();
+    void everyLineFitsOneRow();
+    void enterPressesTheFocusedButtonOnly();
+    void darkPaletteIsFollowed();
+    void failureInRunIsReported();
 };
 
 void TestForm1::layout_data()
@@ -108,10 +115,23 @@ void TestForm1::window()
     QCOMPARE(form.Label3->font().weight(), QFont::Normal);
     QCOMPARE(form.Label3->font().pointSizeF(), 9.75);
     QVERIFY(QFontMetrics(form.Label3->font()).inFont(QChar(u'ё')));
-    for (QPushButton *button : {form.Command2, form.Command3, form.Command4}) {
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
+    // The default font: the classic 8 pt sans serif, drawn in its metric twin.
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             form.Command2, form.Command3, form.Command4, form.Text1, form.Text2, form.Text3, form.Text4}) {
+        QCOMPARE(control->font().pointSizeF(), 8.0);
+        QCOMPARE(control->font().weight(), QFont::Normal);
+        QCOMPARE(QFontInfo(control->font()).family(), QString("Liberation Sans"));
     }
+
+    for (QPlainTextEdit *box : {form.Text1, form.Text2, form.Text3})
+        QVERIFY2(!box->document()->isUndoAvailable(), "a fresh box offers something to undo");
+
+    const QIcon icon = form.windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}}));
+    for (int size : {48, 64}) // the program's own picture, not a stand-in
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            QImage(QString(ICON_DIR "/%1x%1/racetally.png").arg(size))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestForm1::focusAndAccessibility()
@@ -197,7 +217,7 @@ void TestForm1::typedTextStaysAndRunFollowsIt()
 
 void TestForm1::resetEmptiesBoxesOnly()
 {
-    Form1 form(timesSource(QList<int>(10, 85) + QList<int>(10, 65)));
+    Form1 form(timesSource(QList<int>{65, 85, 65, 85, 65, 85, 65, 85, 65, 85} + QList<int>(10, 65)));
     form.show();
     QTest::mouseClick(form.Command3, Qt::LeftButton);
     typeText(form.Text2, "набрано");
@@ -208,7 +228,7 @@ void TestForm1::resetEmptiesBoxesOnly()
              static_cast<QWidget *>(form.Text3), static_cast<QWidget *>(form.Text4)})
         QCOMPARE(boxText(box), QString());
     QCOMPARE(form.raceTable, table);
-    QCOMPARE(form.passCount, 0);
+    QCOMPARE(form.passCount, 5);
 
     QTest::mouseClick(form.Command3, Qt::LeftButton);
     QCOMPARE(boxText(form.Text1).count("\r\n"), 10);
@@ -241,17 +261,120 @@ void TestForm1::firstRunIsSameOnEveryStart()
     QCOMPARE(start1.size(), 2);
     QCOMPARE(start1, start2);
 
-    static const QRegularExpression line("^(\\S+) -  (\\d+) с$");
-    const QStringList runLines = start1[0].split("\r\n", Qt::SkipEmptyParts);
-    QCOMPARE(runLines.size(), 10);
-    for (qsizetype i = 0; i < runLines.size(); ++i) {
-        const auto match = line.match(runLines[i]);
-        QVERIFY2(match.hasMatch(), qPrintable(runLines[i]));
-        QCOMPARE(match.captured(1), names[i]);
-        QVERIFY(match.captured(2).toInt() >= 60 && match.captured(2).toInt() <= 100);
-    }
+    // The generator's fixed start: a change of seed or algorithm shows here.
+    const QList<int> firstTimes{93, 97, 65, 97, 85, 63, 71, 82, 99, 99};
+    QStringList expected;
+    for (int row = 1; row <= 10; ++row)
+        expected << QString("%1 -  %2 с").arg(names[row - 1]).arg(firstTimes[row - 1]);
+    QCOMPARE(start1[0], lines(expected));
     // A second window in the same program goes on with the sequence.
     QVERIFY(start1[1] != start1[0]);
+}
+
+void TestForm1::everyLineFitsOneRow()
+{
+    // Every runner at every time: Text1 gets each line the program can write,
+    // Text2 and Text3 every surname.
+    QList<int> times;
+    for (int t = 60; t <= 100; ++t)
+        times += QList<int>(10, t);
+    Form1 form(timesSource(times));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int t = 60; t <= 100; ++t)
+        QTest::mouseClick(form.Command3, Qt::LeftButton);
+
+    for (QPlainTextEdit *box : {form.Text1, form.Text2, form.Text3}) {
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QTextDocument *document = box->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            document->documentLayout()->blockBoundingRect(block); // lays the block out
+            const QTextLayout *layout = block.layout();
+            QVERIFY2(layout->lineCount() == 1,
+                qPrintable(QString("%1: «%2» takes %3 rows, %4 px in %5 px")
+                               .arg(box->objectName(), block.text())
+                               .arg(layout->lineCount())
+                               .arg(QFontMetricsF(box->font()).horizontalAdvance(block.text()))
+                               .arg(layout->lineAt(0).width())));
+        }
+    }
+}
+
+void TestForm1::enterPressesTheFocusedButtonOnly()
+{
+    Form1 form(timesSource(QList<int>(10, 70)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<QPushButton *> buttons{form.Command2, form.Command3, form.Command4};
+    QList<std::shared_ptr<QSignalSpy>> clicks;
+    for (QPushButton *button : buttons)
+        clicks << std::make_shared<QSignalSpy>(button, &QPushButton::clicked);
+    const auto clickCounts = [&] {
+        QList<qsizetype> counts;
+        for (const auto &spy : clicks)
+            counts << spy->count();
+        return counts;
+    };
+
+    form.Command3->setFocus();
+    QTest::keyClick(form.Command3, Qt::Key_Return);
+    QCOMPARE(boxText(form.Text1).count("\r\n"), 10);
+    form.Command2->setFocus();
+    QTest::keyClick(form.Command2, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(boxText(form.Text1), QString());
+    QCOMPARE(clickCounts(), (QList<qsizetype>{1, 1, 0}));
+
+    // In a box Enter keeps its meaning, and reaches no button.
+    form.Text4->setFocus();
+    QTest::keyClick(form.Text4, Qt::Key_Return);
+    QTest::keyClick(form.Text4, Qt::Key_Enter, Qt::KeypadModifier);
+    form.Text1->setFocus();
+    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QCOMPARE(boxText(form.Text1), QString("\r\n"));
+    QCOMPARE(clickCounts(), (QList<qsizetype>{1, 1, 0}));
+    QVERIFY(form.isVisible());
+}
+
+void TestForm1::darkPaletteIsFollowed()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+    QApplication::setPalette(dark);
+    Form1 form(timesSource({}));
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    // The window's background is a system colour: the desktop's, with its text colour.
+    QCOMPARE(form.palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QCOMPARE(form.Label1->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+    QCOMPARE(form.Text1->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    QCOMPARE(form.Text1->palette().color(QPalette::Text), dark.color(QPalette::Text));
+    // Also when the desktop changes its theme while the window is open.
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.palette().color(QPalette::Window), before.color(QPalette::Window));
+    QCOMPARE(form.Label1->palette().color(QPalette::WindowText), before.color(QPalette::WindowText));
+}
+
+void TestForm1::failureInRunIsReported()
+{
+    // A source that runs dry after five times makes the run fail halfway.
+    Form1 form(timesSource({70, 70, 70, 70, 70}));
+    form.show();
+    const auto box = answerNextMessageBox();
+    QTimer::singleShot(0, &form, [&] { QTest::mouseClick(form.Command3, Qt::LeftButton); });
+
+    QCOMPARE(qApp->exec(), 1);
+    QVERIFY(box->seen);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->title, QString("Ошибка программы"));
+    QCOMPARE(box->text,
+        QString(
+            "Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: test asked for more times than it gave"));
+    QVERIFY(!form.isVisible());
 }
 
 int main(int argc, char *argv[])

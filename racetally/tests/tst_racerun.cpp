@@ -1,8 +1,10 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
 
 #include "racerun.h"
+#include "random.h"
 
 class TestRaceRun : public QObject
 {
@@ -11,7 +13,7 @@ class TestRaceRun : public QObject
 private slots:
     void drawTime_data();
     void drawTime();
-    void runnerLine();
+    void drawsCoverEveryTimeEvenly();
 };
 
 void TestRaceRun::drawTime_data()
@@ -33,11 +35,23 @@ void TestRaceRun::drawTime()
     QCOMPARE(::drawTime(fraction), seconds);
 }
 
-void TestRaceRun::runnerLine()
+void TestRaceRun::drawsCoverEveryTimeEvenly()
 {
-    QCOMPARE(::runnerLine("Анфилатова", " 73"), QString("Анфилатова -  73 с"));
-    QCOMPARE(::runnerLine("Савкин", " 100"), QString("Савкин -  100 с"));
+    // The generator's sequence is fixed, so this is exact and repeatable:
+    // 41 * 10,000 draws must hit each time 60..100 close to 10,000 times.
+    constexpr int perValue = 10000;
+    std::map<int, int> hits;
+    for (int n = 0; n < 41 * perValue; ++n) {
+        const double f = randomFraction();
+        QVERIFY(f >= 0.0 && f < 1.0);
+        ++hits[::drawTime(f)];
+    }
+    QCOMPARE(int(hits.size()), 41);
+    QCOMPARE(hits.begin()->first, 60);
+    QCOMPARE(hits.rbegin()->first, 100);
+    for (const auto &[value, count] : hits)
+        QVERIFY2(std::abs(count - perValue) < 400, qPrintable(QString("%1 came %2 times").arg(value).arg(count)));
 }
 
-QTEST_MAIN(TestRaceRun)
+QTEST_GUILESS_MAIN(TestRaceRun)
 #include "tst_racerun.moc"

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 // Types text into a widget key by key as a user would; QTest::keyClicks
 // takes ASCII only.
@@ -18,4 +24,30 @@ inline QString lines(const QStringList &list)
     for (const QString &line : list)
         text += line + "\r\n";
     return text;
+}
+
+// What a modal message box showed before the test pressed its button.
+struct SeenBox {
+    bool seen = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+};
+
+// Watches for the next modal message box the program opens (it blocks the
+// test's own code in exec()), notes what it shows and presses its only button.
+inline std::shared_ptr<SeenBox> answerNextMessageBox()
+{
+    auto seen = std::make_shared<SeenBox>();
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [seen, timer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        *seen = {true, box->icon(), box->windowTitle(), box->text()};
+        timer->deleteLater();
+        timer->stop();
+        QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    });
+    timer->start(10);
+    return seen;
 }

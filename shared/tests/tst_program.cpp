@@ -1,10 +1,15 @@
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
 
 #include "program.h"
+#include "testsupport.h"
 
 // Runs inside a FormsApplication, the application object of both programs.
 class TestProgram : public QObject
@@ -12,25 +17,39 @@ class TestProgram : public QObject
     Q_OBJECT
 
 private slots:
-    void failureInClickIsReportedAndEndsWithStatus1();
+    void failureReport_data();
+    void failureReport();
     void endProgramClosesWindowsWithStatus0();
+    void boxMenusAreRussian();
 };
 
-void TestProgram::failureInClickIsReportedAndEndsWithStatus1()
+void TestProgram::failureReport_data()
 {
-    auto *app = static_cast<FormsApplication *>(qApp);
-    QStringList reports;
-    app->setFailureReport([&](const QString &text) { reports << text; });
+    QTest::addColumn<bool>("throughRunClick");
+    QTest::newRow("caught where the handler runs") << true;
+    // Thrown straight through Qt's event delivery: the application object's
+    // last resort still reports it.
+    QTest::newRow("last resort") << false;
+}
 
+void TestProgram::failureReport()
+{
+    QFETCH(bool, throughRunClick);
+    const auto fail = [] { throw std::runtime_error("file 1 is not open"); };
     QPushButton button("Пуск");
-    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("file 1 is not open"); });
+    if (throughRunClick)
+        QObject::connect(&button, &QPushButton::clicked, [&] { runClick(fail); });
+    else
+        QObject::connect(&button, &QPushButton::clicked, fail);
     button.show();
+    const auto box = answerNextMessageBox();
     QTimer::singleShot(0, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
 
-    QCOMPARE(app->exec(), 1);
-    QCOMPARE(reports.size(), 1);
-    QVERIFY(reports.front().startsWith("Непредвиденная ошибка: программа будет закрыта."));
-    QVERIFY(reports.front().contains("file 1 is not open"));
+    QCOMPARE(qApp->exec(), 1);
+    QVERIFY(box->seen);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->title, QString("Ошибка программы"));
+    QCOMPARE(box->text, QString("Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: file 1 is not open"));
     QVERIFY(!button.isVisible());
 }
 
@@ -41,6 +60,25 @@ void TestProgram::endProgramClosesWindowsWithStatus0()
     QTimer::singleShot(0, &window, [] { endProgram(); });
     QCOMPARE(qApp->exec(), 0);
     QVERIFY(!window.isVisible());
+}
+
+void TestProgram::boxMenusAreRussian()
+{
+    QPlainTextEdit multi;
+    QLineEdit single;
+    const std::unique_ptr<QMenu> menus[]{std::unique_ptr<QMenu>(multi.createStandardContextMenu()),
+        std::unique_ptr<QMenu>(single.createStandardContextMenu())};
+    static const QRegularExpression cyrillic("^[^A-Za-z]*[А-Яа-яЁё][^A-Za-z]*$");
+    for (const auto &menu : menus) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section('\t', 0, 0); // without the shortcut
+        QVERIFY(texts.size() >= 6);
+        QVERIFY2(texts.contains("&Отменить действие") && texts.contains("Выделить всё"), qPrintable(texts.join(", ")));
+        for (const QString &text : texts)
+            QVERIFY2(cyrillic.match(text).hasMatch(), qPrintable(text));
+    }
 }
 
 int main(int argc, char *argv[])

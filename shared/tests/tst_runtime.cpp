@@ -2,12 +2,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <cmath>
-#include <map>
-
 #include "boxtext.h"
 #include "numbers.h"
-#include "random.h"
+#include "testsupport.h"
 
 class TestRuntime : public QObject
 {
@@ -22,7 +19,8 @@ private slots:
     void appendLine();
     void setBoxTextKeepsLineEnds();
     void typedTextIsKept();
-    void randomFractionCoversEveryTimeEvenly();
+    void programWritesAreNoUndoStep_data();
+    void programWritesAreNoUndoStep();
 };
 
 void TestRuntime::numberText_data()
@@ -120,22 +118,41 @@ void TestRuntime::typedTextIsKept()
     QCOMPARE(boxText(&box), QString("ab\r\ncd\r\n"));
 }
 
-void TestRuntime::randomFractionCoversEveryTimeEvenly()
+void TestRuntime::programWritesAreNoUndoStep_data()
 {
-    // The sequence is fixed, so this is exact and repeatable: 41 * 10,000
-    // draws must hit each of the 41 whole values 60..100 close to 10,000 times.
-    constexpr int perValue = 10000;
-    std::map<int, int> hits;
-    for (int n = 0; n < 41 * perValue; ++n) {
-        const double f = randomFraction();
-        QVERIFY(f >= 0.0 && f < 1.0);
-        ++hits[int(std::floor(f * 41)) + 60];
-    }
-    QCOMPARE(int(hits.size()), 41);
-    QCOMPARE(hits.begin()->first, 60);
-    QCOMPARE(hits.rbegin()->first, 100);
-    for (const auto &[value, count] : hits)
-        QVERIFY2(std::abs(count - perValue) < 400, qPrintable(QString("%1 came %2 times").arg(value).arg(count)));
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<bool>("append");
+    QTest::newRow("multi-line, appendLine") << true << true;
+    QTest::newRow("multi-line, set") << true << false;
+    QTest::newRow("one line, appendLine") << false << true;
+    QTest::newRow("one line, set") << false << false;
+}
+
+void TestRuntime::programWritesAreNoUndoStep()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(bool, append);
+    QPlainTextEdit multi;
+    QLineEdit single;
+    QWidget *box = multiLine ? static_cast<QWidget *>(&multi) : &single;
+    box->show();
+    const auto undo = [box] { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); };
+
+    typeText(box, "ab");
+    if (append)
+        ::appendLine(box, "x");
+    else
+        setBoxText(box, "x\r\n");
+    const QString written = boxText(box);
+    undo();
+    QCOMPARE(boxText(box), written); // neither the write nor the typing before it
+
+    typeText(box, "c");
+    QVERIFY(boxText(box) != written);
+    undo();
+    QCOMPARE(boxText(box), written); // the user's own typing is undone
+    undo();
+    QCOMPARE(boxText(box), written);
 }
 
 QTEST_MAIN(TestRuntime)

@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 #include "boxtext.h"
@@ -94,6 +98,8 @@ private slots:
     void layout();
     void window();
     void focusAndAccessibility();
+    void enterPressesTheFocusedButtonOnly();
+    void darkPaletteKeepsFixedColoursReadable();
     void countListsWordsWithVowels();
     void secondCountDoesNotAccumulate();
     void countAfterSortCountsTheNewWords();
@@ -110,6 +116,9 @@ private slots:
     void wordFileProblemChangesNothing();
     void sortFileProblemKeepsTheSort_data();
     void sortFileProblemKeepsTheSort();
+    // Before exitClosesWindow: endProgram outside a running event loop makes
+    // every later modal loop return at once, and the box would close unseen.
+    void problemIsShownInAWarningBox();
     void exitClosesWindow();
 
 private:
@@ -156,10 +165,8 @@ void TestForm1::layout()
     QCOMPARE(control->geometry(), pixels);
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), caption);
-        QVERIFY(!label->autoFillBackground()); // transparent
     } else if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), caption);
-        QVERIFY(!button->isDefault() && !button->autoDefault());
     } else {
         QCOMPARE(boxText(control), caption);
     }
@@ -178,6 +185,11 @@ void TestForm1::window()
     QCOMPARE(form.Text1->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
     QCOMPARE(form.Text2->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xFF));
     QCOMPARE(form.Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    const QImage icon = form.windowIcon().pixmap(48).toImage();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QImage(":/icons/48x48/vowelsort.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestForm1::focusAndAccessibility()
@@ -194,6 +206,76 @@ void TestForm1::focusAndAccessibility()
     QCOMPARE(boxText(form.Text1), QString());
     QCOMPARE(QAccessible::queryAccessibleInterface(form.Text1)->text(QAccessible::Name), QString("Исходный массив"));
     QCOMPARE(QAccessible::queryAccessibleInterface(form.Text2)->text(QAccessible::Name), QString("Сортировка"));
+}
+
+void TestForm1::enterPressesTheFocusedButtonOnly()
+{
+    writeWordFile(sample);
+    Form1 form(recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy sorts(form.Command3, &QPushButton::clicked);
+
+    // In a box Enter keeps its meaning, and reaches no button.
+    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QTest::keyClick(form.Text1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(boxText(form.Text1), QString("\r\n\r\n"));
+    form.Command1->setFocus();
+    QTest::keyClick(form.Command1, Qt::Key_Return);
+    QCOMPARE(boxText(form.Text1), "\r\n\r\n" + lines(sampleLines));
+    form.Command3->setFocus();
+    QTest::keyClick(form.Command3, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(sorts.count(), 1);
+    QCOMPARE(boxText(form.Text2).count("\r\n"), 10);
+}
+
+namespace {
+
+double luminance(QColor colour)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestForm1::darkPaletteKeepsFixedColoursReadable()
+{
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    // Near-white text on dark grey, as a dark desktop theme gives.
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
+    QApplication::setPalette(dark);
+    Form1 form(recorder());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    setBoxText(form.Text1, "черепаха- 4\r\n");
+    setBoxText(form.Text2, "брр- 0\r\n");
+
+    // On what is drawn: the background the layout fixes, and text on it that
+    // stands out from it by at least 7:1.
+    const QList<std::pair<QWidget *, QColor>> areas{{form.Label1, QColor(0xE0, 0xE0, 0xE0)},
+        {form.Label2, QColor(0xE0, 0xE0, 0xE0)}, {form.Text1->viewport(), QColor(0xC0, 0xFF, 0xC0)},
+        {form.Text2->viewport(), QColor(0xC0, 0xFF, 0xFF)}};
+    const QImage image = form.grab().toImage();
+    for (const auto &[widget, back] : areas) {
+        const QRect area(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+        QCOMPARE(QColor(image.pixel(area.bottomRight() - QPoint(2, 2))), back);
+        double best = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                best = std::max(best, contrast(QColor(image.pixel(x, y)), back));
+        QVERIFY2(best >= 7, qPrintable(QString("%1: text contrast %2:1").arg(widget->objectName()).arg(best)));
+    }
 }
 
 void TestForm1::countListsWordsWithVowels()
@@ -449,6 +531,23 @@ void TestForm1::exitClosesWindow()
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QTest::mouseClick(form.Command2, Qt::LeftButton);
     QVERIFY(!form.isVisible());
+}
+
+void TestForm1::problemIsShownInAWarningBox()
+{
+    // The real box, not the test's recorder: a silent one would leave the
+    // user without a word about the missing file.
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto box = answerNextMessageBox();
+    QTest::mouseClick(form.Command1, Qt::LeftButton); // returns once the box is answered
+    QVERIFY(box->seen);
+    QCOMPARE(box->icon, QMessageBox::Warning);
+    QCOMPARE(box->title, QString("Form1"));
+    QVERIFY2(box->text.startsWith("Не удалось прочитать файл slova.txt:"), qPrintable(box->text));
+    QVERIFY(form.isVisible());
+    QCOMPARE(boxText(form.Text1), QString());
 }
 
 QTEST_MAIN(TestForm1)

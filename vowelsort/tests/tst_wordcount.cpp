@@ -9,7 +9,6 @@ class TestWordCount : public QObject
 private slots:
     void countVowels_data();
     void countVowels();
-    void wordLine();
     void exchangeSort_data();
     void exchangeSort();
 };
@@ -35,12 +34,6 @@ void TestWordCount::countVowels()
     QFETCH(QString, word);
     QFETCH(qint64, count);
     QCOMPARE(::countVowels(word, vowelSet), count);
-}
-
-void TestWordCount::wordLine()
-{
-    QCOMPARE(::wordLine("молоко", 3), QString("молоко- 3"));
-    QCOMPARE(::wordLine("", 0), QString("- 0"));
 }
 
 void TestWordCount::exchangeSort_data()
