@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -42,6 +43,8 @@ template <typename Call> std::optional<QString> failureOf(Call &&call)
 {
     try {
         call();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("не хватает памяти");
     } catch (const std::exception &error) {
         return QString::fromLocal8Bit(error.what());
     } catch (...) {

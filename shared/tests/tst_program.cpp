@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <new>
 #include <stdexcept>
 
 #include "program.h"
@@ -26,16 +27,25 @@ private slots:
 void TestProgram::failureReport_data()
 {
     QTest::addColumn<bool>("throughRunClick");
-    QTest::newRow("caught where the handler runs") << true;
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("caught where the handler runs") << true << false << "file 1 is not open";
     // Thrown straight through Qt's event delivery: the application object's
     // last resort still reports it.
-    QTest::newRow("last resort") << false;
+    QTest::newRow("last resort") << false << false << "file 1 is not open";
+    QTest::newRow("out of memory, said in Russian") << true << true << "не хватает памяти";
 }
 
 void TestProgram::failureReport()
 {
     QFETCH(bool, throughRunClick);
-    const auto fail = [] { throw std::runtime_error("file 1 is not open"); };
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, detail);
+    const auto fail = [outOfMemory] {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error("file 1 is not open");
+    };
     QPushButton button("Пуск");
     if (throughRunClick)
         QObject::connect(&button, &QPushButton::clicked, [&] { runClick(fail); });
@@ -49,7 +59,7 @@ void TestProgram::failureReport()
     QVERIFY(box->seen);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->title, QString("Ошибка программы"));
-    QCOMPARE(box->text, QString("Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: file 1 is not open"));
+    QCOMPARE(box->text, "Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: " + detail);
     QVERIFY(!button.isVisible());
 }
 
