@@ -1,9 +1,13 @@
+#include "commandline.h"
 #include "form1.h"
 #include "program.h"
 
 int main(int argc, char *argv[])
 {
     FormsApplication app(argc, argv);
+    if (const auto status
+        = handleCommandLine(QStringLiteral("Результаты кросса: время десяти бегунов, зачёт и незачёт.")))
+        return *status;
     Form1 form;
     form.show();
     return app.exec();
