@@ -97,8 +97,12 @@ lintian --pedantic --display-info --show-overrides --fail-on none "$deb" 2>&1 | 
 ! grep -q '^[EW]: ' "$tmp/lintian" || fail "lintian"
 echo "lintian: no error, no warning"
 
-step "hardening-check"
+step "AppStream, as installed"
 dpkg-deb -x "$deb" "$tmp/unpacked"
+# The metadata together with the desktop entries and icons it points to.
+appstreamcli validate-tree --no-net --pedantic "$tmp/unpacked" || fail "appstreamcli validate-tree"
+
+step "hardening-check"
 for program in racetally vowelsort; do
   binary="$tmp/unpacked/usr/bin/$program"
   # Fortify Source is checked on the compile lines below: hardening-check
