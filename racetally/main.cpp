@@ -5,8 +5,7 @@
 int main(int argc, char *argv[])
 {
     FormsApplication app(argc, argv);
-    if (const auto status
-        = handleCommandLine(QStringLiteral("Результаты кросса: время десяти бегунов, зачёт и незачёт.")))
+    if (const auto status = handleCommandLine(QStringLiteral("Результаты кросса: время бегунов, зачёт и незачёт.")))
         return *status;
     Form1 form;
     form.show();

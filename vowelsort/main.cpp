@@ -5,9 +5,7 @@
 int main(int argc, char *argv[])
 {
     FormsApplication app(argc, argv);
-    if (const auto status
-        = handleCommandLine(QStringLiteral("Гласные в словах: считает гласные в десяти словах из slova.txt текущей "
-                                           "папки,\nсортирует слова по их числу и дописывает их в sort.txt.")))
+    if (const auto status = handleCommandLine(QStringLiteral("Гласные в словах из slova.txt: подсчёт и сортировка.")))
         return *status;
     Form1 form;
     form.show();
