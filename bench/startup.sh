@@ -4,10 +4,19 @@
 # alternating, and prints the median time from start to the window's map,
 # the peak memory, and the median of the pair-by-pair ratios.
 #   bench/startup.sh [RUNS]       (after ./test or ./run has built build/)
+#
+# BUILD_DIR is the build that holds bench/ (default build/); PROGRAMS is the
+# folder of the racetally and vowelsort to time (default: those of BUILD_DIR),
+# for example /usr/bin, or usr/bin of the package unpacked with dpkg-deb -x.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${BUILD_DIR:-$root/build}"
+build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
 runs=${1:-20}
+racetally="$build/racetally/racetally" vowelsort="$build/vowelsort/vowelsort"
+if [ -n "${PROGRAMS:-}" ]; then
+  programs=$(cd "$PROGRAMS" && pwd)
+  racetally="$programs/racetally" vowelsort="$programs/vowelsort"
+fi
 
 tmp=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
@@ -21,6 +30,6 @@ export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$root/examples/slova.txt" "$tmp/"
 cd "$tmp"
 
-echo "$(date -u +%Y-%m-%d), $(nproc) cores, $runs paired runs each"
-"$build/bench/startwatch" "$runs" racetally "$build/racetally/racetally" -- minimal "$build/bench/minimal" race
-"$build/bench/startwatch" "$runs" vowelsort "$build/vowelsort/vowelsort" -- minimal "$build/bench/minimal" words
+echo "$(date -u +%Y-%m-%d), $(nproc) cores, $runs paired runs each; $racetally and $vowelsort"
+"$build/bench/startwatch" "$runs" racetally "$racetally" -- minimal "$build/bench/minimal" race
+"$build/bench/startwatch" "$runs" vowelsort "$vowelsort" -- minimal "$build/bench/minimal" words

@@ -1,0 +1,67 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+QString helpText(const QString &program, const QString &description)
+{
+    return QStringLiteral("Использование: %1 [параметры Qt]\n"
+                          "%2\n"
+                          "\n"
+                          "Параметры:\n"
+                          "  -h, --help     показать эту справку и выйти\n"
+                          "  -v, --version  показать версию и выйти\n"
+                          "\n"
+                          "Принимаются и параметры Qt, например -platform wayland или -style fusion.\n"
+                          "Подробнее: man %1\n")
+        .arg(program, description);
+}
+
+} // namespace
+
+std::optional<int> handleCommandLine(const QString &description)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+
+    QString problem;
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        problem = unknown.isEmpty() ? parser.errorText()
+                                    : QStringLiteral("неизвестный параметр «%1%2»")
+                                          .arg(unknown.first().size() == 1 ? "-" : "--", unknown.first());
+    } else if (!parser.positionalArguments().isEmpty()) {
+        problem = QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().first());
+    }
+    if (!problem.isEmpty()) {
+        print(stderr, QStringLiteral("%1: %2\nСправка: %1 --help\n").arg(program, problem));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, helpText(program, description));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,93 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the real programs: what --help, --version and a wrong option do must
+// happen before any window opens, so each run has to end on its own.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void options_data();
+    void options();
+};
+
+void TestCommandLine::options_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString version = QStringLiteral(PROGRAM_VERSION);
+    const std::pair<const char *, QString> programs[] = {
+        {"racetally", QStringLiteral(RACETALLY_BINARY)},
+        {"vowelsort", QStringLiteral(VOWELSORT_BINARY)},
+    };
+    for (const auto &[name, binary] : programs) {
+        const QString program = QString::fromLatin1(name);
+        const QString usage = QStringLiteral("Использование: %1 [параметры Qt]\n").arg(program);
+        const QString toHelp = QStringLiteral("Справка: %1 --help\n").arg(program);
+        QTest::addRow("%s --version", name) << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
+                                            << QString();
+        QTest::addRow("%s -v", name) << binary << QStringList{"-v"} << 0 << program + ' ' + version + '\n' << QString();
+        QTest::addRow("%s --help", name) << binary << QStringList{"--help"} << 0 << usage << QString();
+        QTest::addRow("%s -h", name) << binary << QStringList{"-h"} << 0 << usage << QString();
+        // Qt takes its own options out before the program looks.
+        QTest::addRow("%s Qt options", name)
+            << binary << QStringList{"-platform", "offscreen", "-style", "fusion", "--version"} << 0
+            << program + ' ' + version + '\n'
+            << QString();
+        QTest::addRow("%s unknown long", name)
+            << binary << QStringList{"--bogus"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp;
+        QTest::addRow("%s unknown short", name)
+            << binary << QStringList{"-x", "--help"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp;
+        QTest::addRow("%s stray argument", name)
+            << binary << QStringList{"slova.txt"} << 2 << QString()
+            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp;
+    }
+}
+
+void TestCommandLine::options()
+{
+    QFETCH(QString, binary);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    // A runtime folder of its own, so Qt has nothing to say on stderr about it.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(binary, arguments);
+    QVERIFY(process.waitForStarted());
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("the program did not end by itself: its window opened");
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), status);
+    // The help goes on past its first line; the rest must be whole.
+    if (out.startsWith(QStringLiteral("Использование"))) {
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+        QVERIFY(stdOut.contains(QStringLiteral("  -v, --version  показать версию и выйти\n")));
+    } else {
+        QCOMPARE(stdOut, out);
+    }
+    QCOMPARE(stdErr, err);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
