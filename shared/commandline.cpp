@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,6 +30,20 @@ QString helpText(const QString &program, const QString &description)
 }
 
 } // namespace
+
+int &answerWithoutDisplay(int &argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            break;
+        }
+    }
+    return argc;
+}
 
 std::optional<int> handleCommandLine(const QString &description)
 {

@@ -9,6 +9,8 @@
 #include <new>
 #include <optional>
 
+#include "commandline.h"
+
 namespace {
 
 QString failureText(const QString &detail)
@@ -56,7 +58,7 @@ template <typename Call> std::optional<QString> failureOf(Call &&call)
 } // namespace
 
 FormsApplication::FormsApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(answerWithoutDisplay(argc, argv), argv)
 {
     // Without the translation Qt's texts stay English; the window works either way.
     auto *qtTexts = new QTranslator(this);

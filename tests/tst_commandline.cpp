@@ -20,6 +20,7 @@ void TestCommandLine::options_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("console"); // no display of any kind
 
     const QString version = QStringLiteral(PROGRAM_VERSION);
     const std::pair<const char *, QString> programs[] = {
@@ -31,24 +32,31 @@ void TestCommandLine::options_data()
         const QString usage = QStringLiteral("Использование: %1 [параметры Qt]\n").arg(program);
         const QString toHelp = QStringLiteral("Справка: %1 --help\n").arg(program);
         QTest::addRow("%s --version", name) << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
-                                            << QString();
-        QTest::addRow("%s -v", name) << binary << QStringList{"-v"} << 0 << program + ' ' + version + '\n' << QString();
-        QTest::addRow("%s --help", name) << binary << QStringList{"--help"} << 0 << usage << QString();
-        QTest::addRow("%s -h", name) << binary << QStringList{"-h"} << 0 << usage << QString();
+                                            << QString() << false;
+        QTest::addRow("%s -v", name) << binary << QStringList{"-v"} << 0 << program + ' ' + version + '\n'
+                                     << QString() << false;
+        QTest::addRow("%s --help", name) << binary << QStringList{"--help"} << 0 << usage << QString() << false;
+        QTest::addRow("%s -h", name) << binary << QStringList{"-h"} << 0 << usage << QString() << false;
         // Qt takes its own options out before the program looks.
         QTest::addRow("%s Qt options", name)
             << binary << QStringList{"-platform", "offscreen", "-style", "fusion", "--version"} << 0
             << program + ' ' + version + '\n'
-            << QString();
+            << QString() << false;
         QTest::addRow("%s unknown long", name)
             << binary << QStringList{"--bogus"} << 2 << QString()
-            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp;
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << false;
         QTest::addRow("%s unknown short", name)
             << binary << QStringList{"-x", "--help"} << 2 << QString()
-            << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp;
+            << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp << false;
         QTest::addRow("%s stray argument", name)
             << binary << QStringList{"slova.txt"} << 2 << QString()
-            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp;
+            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << false;
+        // Help and version need no window, so they work on a text console too.
+        QTest::addRow("%s --help on a console", name)
+            << binary << QStringList{"--help"} << 0 << usage << QString() << true;
+        QTest::addRow("%s --version on a console", name)
+            << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
+            << QString() << true;
     }
 }
 
@@ -59,13 +67,19 @@ void TestCommandLine::options()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(bool, console);
 
     // A runtime folder of its own, so Qt has nothing to say on stderr about it.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (console) {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(binary, arguments);
