@@ -1,10 +1,12 @@
 #include "program.h"
 
-#include <QImageReader>
+#include <QFile>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -91,13 +93,25 @@ void showProblemBox(QWidget *window, const QString &text)
 
 QIcon programIcon(const QString &program)
 {
-    // Read as PNG by name: a reader left to guess the format loads and asks
-    // every image plug-in first, which costs more start-up than the icons.
+    // Raw pixels made from the PNGs at build time: decoding a PNG here would
+    // first scan every image plug-in Qt has, which costs more start-up than
+    // the icons themselves.
     QIcon icon;
     for (int size : {48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1/%2.png").arg(size).arg(program), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        QFile file(QStringLiteral(":/icons/%1/%2.argb").arg(size).arg(program));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        quint32 dimensions[2] = {0, 0};
+        if (bytes.size() < qsizetype(sizeof dimensions))
+            continue;
+        std::memcpy(dimensions, bytes.constData(), sizeof dimensions);
+        const int width = int(dimensions[0]), height = int(dimensions[1]);
+        if (bytes.size() != qsizetype(sizeof dimensions) + qsizetype(width) * height * 4)
+            continue;
+        const QImage image(reinterpret_cast<const uchar *>(bytes.constData()) + sizeof dimensions, width, height,
+            qsizetype(width) * 4, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image.copy()));
     }
     return icon;
 }

@@ -189,7 +189,7 @@ void TestForm1::window()
     const QImage icon = form.windowIcon().pixmap(48).toImage();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-        QImage(":/icons/48x48/vowelsort.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QImage(ICON_DIR "/48x48/vowelsort.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestForm1::focusAndAccessibility()
