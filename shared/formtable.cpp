@@ -22,12 +22,15 @@ QFont tableFont(const FontSpec &spec)
         return font;
     const QString family = QString::fromLatin1(spec.family);
     // Neither family ships with Linux. Liberation Sans has the metrics of the
-    // narrow sans-serif the first is drawn in; DejaVu Sans covers Cyrillic in
-    // every weight and is on every Debian desktop.
-    QStringList families{family};
+    // narrow sans-serif the first is drawn in, and is asked for before it:
+    // that classic face is not found on a Linux desktop, and asking for a
+    // family the system lacks has fontconfig sort every installed font for a
+    // fallback, at each start. DejaVu Sans covers Cyrillic in every weight
+    // and is on every Debian desktop.
+    QStringList families;
     if (family == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
-    families << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
+    families << family << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
     font.setFamilies(families);
     font.setPointSizeF(spec.points);
     // Set the weight explicitly: fontconfig has no heavy face for these names
