@@ -437,6 +437,10 @@ bool TextFileAppender::close()
             return closeFailing(QStringLiteral("ошибка чтения: %1").arg(errorReason(error)));
         if (existing)
             format = *existing;
+        else if (format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE)
+            // UTF-16 after 8-bit lines could be read by nothing; UTF-8 keeps
+            // the file whole, since its ASCII is UTF-8 already.
+            format = TextFormat{TextEncoding::Utf8, false};
     }
 
     QStringEncoder encoder = encoderFor(format.encoding);

@@ -294,8 +294,10 @@ void TestTextFile::appendFormats_data()
     QTest::newRow("new, UTF-16LE BOM") << none << utf16LeBom << "\xFF\xFE" + utf16("ёж\r\n\r\n", false);
     QTest::newRow("new, UTF-16BE BOM") << none << utf16BeBom << "\xFE\xFF" + utf16("ёж\r\n\r\n", true);
     QTest::newRow("empty file gets the BOM") << QByteArray() << utf8Bom << "\xEF\xBB\xBF" + inUtf8;
-    QTest::newRow("ASCII file counts as new, no BOM inside")
-        << QByteArray("x\n") << utf16LeBom << utf16("ёж\r\n\r\n", false);
+    QTest::newRow("ASCII file counts as new, no BOM inside") << QByteArray("x\n") << utf8Bom << inUtf8;
+    // UTF-16 after 8-bit lines could be read by nothing: such a file takes
+    // UTF-8, which its ASCII already is.
+    QTest::newRow("ASCII file never takes UTF-16") << QByteArray("\r\n\r\n") << utf16LeBom << inUtf8;
     QTest::newRow("Windows-1251 file, earlier bytes kept") << earlierKept << utf8Bom << in1251;
     QTest::newRow("UTF-8 file") << QByteArray("\xD1\x91\r\n") << cp1251 << inUtf8;
     QTest::newRow("UTF-8 file, a letter across 64 KiB") << QByteArray(65535, 'a') + "\xD1\x91\r\n" << cp1251 << inUtf8;
