@@ -165,13 +165,34 @@ std::optional<TextFormat> formatOfContent(int fd, int &error)
     return TextFormat{valid ? TextEncoding::Utf8 : TextEncoding::Windows1251, false};
 }
 
+// The folder the program works in was removed while it ran: names in it can
+// no longer be found, and its path means nothing any more.
+bool workingFolderRemoved()
+{
+    struct stat info {
+    };
+    return ::stat(".", &info) == 0 && info.st_nlink == 0;
+}
+
+// Why a name was not found: it may be a link that leads nowhere.
+QString notFound(const QByteArray &path)
+{
+    struct stat link {
+    };
+    if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+        return QStringLiteral("это ссылка, которая никуда не ведёт");
+    return errorReason(ENOENT);
+}
+
 } // namespace
 
 QString errorReason(int error)
 {
     switch (error) {
     case ENOENT:
-        return QStringLiteral("файл не найден в папке %1").arg(QDir::currentPath());
+        if (workingFolderRemoved())
+            return QStringLiteral("папки, в которой работает программа, больше нет");
+        return QStringLiteral("файл не найден в папке\n%1").arg(QDir::currentPath());
     case ENOTDIR:
         return QStringLiteral("в пути к файлу стоит не папка");
     case EISDIR:
@@ -218,6 +239,8 @@ bool TextFileReader::open(const QString &name, int lookAhead)
         return false;
     };
     const auto failFor = [&](int error) {
+        if (error == ENOENT)
+            return fail(notFound(path));
         return fail(
             error == EACCES || error == EPERM ? QStringLiteral("нет прав на чтение файла") : errorReason(error));
     };
@@ -394,9 +417,18 @@ bool TextFileAppender::close()
         return false;
     opened = false;
     const QByteArray path = QFile::encodeName(fileName);
-    const auto failFor = [this](int error) {
-        lastProblem
-            = error == EACCES || error == EPERM ? QStringLiteral("нет прав на запись в файл") : errorReason(error);
+    const auto failFor = [&](int error) {
+        struct stat link {
+        };
+        const bool exists = ::lstat(path.constData(), &link) == 0;
+        if (error == ENOENT)
+            lastProblem = notFound(path);
+        else if ((error == EACCES || error == EPERM) && !exists)
+            lastProblem = QStringLiteral("нет прав на создание файла в папке\n%1").arg(QDir::currentPath());
+        else if (error == EACCES || error == EPERM)
+            lastProblem = QStringLiteral("нет прав на запись в файл");
+        else
+            lastProblem = errorReason(error);
         return false;
     };
     struct stat info {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,13 @@ QString unprivileged(const std::function<QString()> &what)
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<child failed>";
     return QString::fromUtf8(answer);
+}
+
+// Makes a folder, works in it and removes it, as a user may remove the
+// folder a running program was started in.
+bool enterRemovedFolder()
+{
+    return QDir().mkdir("gone") && QDir::setCurrent("gone") && ::rmdir("../gone") == 0;
 }
 
 const TextFormat cp1251{TextEncoding::Windows1251, false};
@@ -247,8 +255,14 @@ void TestTextFile::readProblems_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     const QString notRegular = "это не обычный файл, а канал, сокет или устройство";
+    // The folder goes on a line of its own, so that a wrap at one of its
+    // slashes cannot pass for the end of it.
     QTest::newRow("missing") << "missing"
-                             << "файл не найден в папке %1";
+                             << "файл не найден в папке\n%1";
+    QTest::newRow("a link to nothing") << "dangling"
+                                       << "это ссылка, которая никуда не ведёт";
+    QTest::newRow("working folder removed") << "gone"
+                                            << "папки, в которой работает программа, больше нет";
     QTest::newRow("folder") << "folder"
                             << "это папка, а не файл";
     QTest::newRow("pipe without writer") << "pipe" << notRegular;
@@ -267,6 +281,10 @@ void TestTextFile::readProblems()
         QCOMPARE(::mkfifo("in.txt", 0600), 0);
     else if (kind == "device")
         QVERIFY(QFile::link("/dev/zero", "in.txt"));
+    else if (kind == "dangling")
+        QVERIFY(QFile::link("nowhere.txt", "in.txt"));
+    else if (kind == "gone")
+        QVERIFY(enterRemovedFolder());
     else if (kind == "locked") {
         writeBytes("in.txt", "a\r\n");
         QCOMPARE(::chmod("in.txt", 0200), 0);
@@ -343,6 +361,15 @@ void TestTextFile::appendProblemsLeaveFileAsItWas_data()
     QTest::newRow("write only: encoding unknown") << "sort.txt"
                                                   << "write-only"
                                                   << "нет прав на чтение файла, а без них не узнать его кодировку";
+    QTest::newRow("no file, folder not writable") << "sort.txt"
+                                                  << "closed-folder"
+                                                  << "нет прав на создание файла в папке\n%1";
+    QTest::newRow("a link into a missing folder") << "sort.txt"
+                                                  << "dangling"
+                                                  << "это ссылка, которая никуда не ведёт";
+    QTest::newRow("working folder removed") << "sort.txt"
+                                            << "gone"
+                                            << "папки, в которой работает программа, больше нет";
 }
 
 void TestTextFile::appendProblemsLeaveFileAsItWas()
@@ -351,11 +378,17 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     const QByteArray earlier("\xB8\xE6\r\n");
-    const bool locked = kind == "read-only" || kind == "write-only";
+    const bool locked = kind == "read-only" || kind == "write-only" || kind == "closed-folder";
     if (kind == "folder")
         QVERIFY(QDir().mkdir(name));
     else if (kind == "pipe")
         QCOMPARE(::mkfifo("sort.txt", 0600), 0);
+    else if (kind == "dangling")
+        QVERIFY(QFile::link("no-such-folder/sort.txt", "sort.txt"));
+    else if (kind == "gone")
+        QVERIFY(enterRemovedFolder());
+    else if (kind == "closed-folder")
+        QCOMPARE(::chmod(".", 0555), 0); // the unprivileged child may look, not create
     else if (locked) {
         writeBytes(name, earlier);
         QCOMPARE(::chmod("sort.txt", kind == "read-only" ? 0444 : 0222), 0);
@@ -368,9 +401,12 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
         file.writeLine("слово");
         return file.close() ? QString("<written>") : file.problem();
     };
-    QCOMPARE(locked ? unprivileged(append) : append(), reason);
-    if (locked)
+    QCOMPARE(
+        locked ? unprivileged(append) : append(), reason.contains("%1") ? reason.arg(QDir::currentPath()) : reason);
+    if (kind == "read-only" || kind == "write-only")
         QCOMPARE(readBytes(name), earlier);
+    if (kind == "closed-folder")
+        QVERIFY(!QFileInfo::exists(name));
 }
 
 void TestTextFile::failedAppendIsTakenBack()

@@ -443,7 +443,7 @@ void TestForm1::wordFileProblemChangesNothing_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing"
-                             << "Не удалось прочитать файл slova.txt: файл не найден в папке %1.";
+                             << "Не удалось прочитать файл slova.txt: файл не найден в папке\n%1.";
     QTest::newRow("folder") << "folder"
                             << "Не удалось прочитать файл slova.txt: это папка, а не файл.";
     QTest::newRow("three words") << "short"
