@@ -165,6 +165,36 @@ std::optional<TextFormat> formatOfContent(int fd, int &error)
     return TextFormat{valid ? TextEncoding::Utf8 : TextEncoding::Windows1251, false};
 }
 
+// Says which character of word the encoding cannot hold. A long word is
+// cut around that character, which stays in view: whole, a word of a
+// thousand letters would make the message wider than the screen.
+QString unmappable(const QString &word, TextEncoding encoding)
+{
+    qsizetype at = 0, length = 1;
+    for (; at < word.size(); at += length) {
+        length = word[at].isHighSurrogate() && at + 1 < word.size() ? 2 : 1;
+        QStringEncoder one = encoderFor(encoding);
+        (void)QByteArray(one.encode(QStringView(word).sliced(at, length)));
+        if (one.hasError())
+            break;
+    }
+    at = std::min(at, std::max(word.size() - 1, qsizetype(0)));
+    constexpr qsizetype most = 30;
+    QString shown = word;
+    if (word.size() > most) {
+        qsizetype from = std::clamp(at - most / 2, qsizetype(0), word.size() - most);
+        qsizetype to = from + most;
+        if (from > 0 && word[from].isLowSurrogate())
+            ++from; // never half a character at either end
+        if (to < word.size() && word[to].isLowSurrogate())
+            ++to;
+        shown = (from > 0 ? QStringLiteral("…") : QString()) + word.sliced(from, to - from)
+            + (to < word.size() ? QStringLiteral("…") : QString());
+    }
+    return QStringLiteral("в слове «%1» есть знак «%2», которого нет в кодировке %3, в которой записан файл")
+        .arg(shown, word.sliced(at, std::min(length, word.size() - at)), encodingName(encoding));
+}
+
 // The folder the program works in was removed while it ran: names in it can
 // no longer be found, and its path means nothing any more.
 bool workingFolderRemoved()
@@ -481,8 +511,7 @@ bool TextFileAppender::close()
     for (const QString &line : std::as_const(pending)) {
         const QByteArray bytes = encoder.encode(line);
         if (encoder.hasError())
-            return closeFailing(QStringLiteral("слово «%1» не записать в кодировке %2, в которой записан файл")
-                                    .arg(line, encodingName(format.encoding)));
+            return closeFailing(unmappable(line, format.encoding));
         buffer += bytes + lineEnd;
     }
 

@@ -414,13 +414,26 @@ void TestForm1::sortFileKeepsItsEncoding()
 void TestForm1::unmappableWordLeavesSortFileAlone_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::newRow("Latin with diaeresis") << "naïve";
-    QTest::newRow("Chinese") << "中文";
+    QTest::addColumn<QString>("shown"); // the word as the message gives it
+    QTest::addColumn<QString>("character");
+    QTest::newRow("Latin with diaeresis") << "naïve"
+                                          << "naïve"
+                                          << "ï";
+    QTest::newRow("Chinese") << "中文"
+                             << "中文"
+                             << "中";
+    // Whole, the word would make the box wider than the screen; cut, it
+    // still shows the character.
+    QTest::newRow("long word, cut around the character") << QString(999, u'ж') + "ï"
+                                                         << "…" + QString(29, u'ж') + "ï"
+                                                         << "ï";
 }
 
 void TestForm1::unmappableWordLeavesSortFileAlone()
 {
     QFETCH(QString, word);
+    QFETCH(QString, shown);
+    QFETCH(QString, character);
     const QByteArray earlier = cp1251("ёж\r\n");
     writeBytes("sort.txt", earlier);
     QStringList words = sample;
@@ -430,9 +443,9 @@ void TestForm1::unmappableWordLeavesSortFileAlone()
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QTest::mouseClick(form.Command3, Qt::LeftButton);
     QCOMPARE(reports,
-        QStringList{QString("Не удалось дописать слова в файл sort.txt: слово «%1» не записать в кодировке "
-                            "Windows-1251, в которой записан файл.")
-                        .arg(word)});
+        QStringList{QString("Не удалось дописать слова в файл sort.txt: в слове «%1» есть знак «%2», которого нет "
+                            "в кодировке Windows-1251, в которой записан файл.")
+                        .arg(shown, character)});
     QCOMPARE(sortFile(), earlier);
     QCOMPARE(boxText(form.Text2).count("\r\n"), 10);
     QVERIFY(boxText(form.Text2).contains(word + "- "));
