@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include <cstring>
@@ -23,6 +24,15 @@ QString failureText(const QString &detail)
     return text;
 }
 
+// A message box with one button, «ОК» in Cyrillic letters: Qt's Russian
+// translation keeps the Latin "OK", the one Latin word the window would show.
+void answerBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
+}
+
 bool failing = false;
 
 void reportFailure(const QString &detail)
@@ -33,8 +43,7 @@ void reportFailure(const QString &detail)
     failing = true;
     QObject::connect(
         qApp, &QCoreApplication::aboutToQuit, qApp, [] { failing = false; }, Qt::SingleShotConnection);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), QMessageBox::Ok);
-    box.exec();
+    answerBox(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), nullptr);
     // Closing the last window must not queue a quit that would turn status 1 into 0.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::closeAllWindows();
@@ -88,7 +97,7 @@ void runClick(const std::function<void()> &handler)
 
 void showProblemBox(QWidget *window, const QString &text)
 {
-    QMessageBox::warning(window, window ? window->windowTitle() : QString(), text);
+    answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window);
 }
 
 QIcon programIcon(const QString &program)

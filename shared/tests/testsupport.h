@@ -31,6 +31,7 @@ struct SeenBox {
     bool seen = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title, text;
+    QStringList buttons;
 };
 
 // Watches for the next modal message box the program opens (it blocks the
@@ -43,7 +44,10 @@ inline std::shared_ptr<SeenBox> answerNextMessageBox()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        *seen = {true, box->icon(), box->windowTitle(), box->text()};
+        QStringList buttons;
+        for (const QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        *seen = {true, box->icon(), box->windowTitle(), box->text(), buttons};
         timer->deleteLater();
         timer->stop();
         QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);

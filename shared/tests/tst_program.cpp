@@ -59,6 +59,7 @@ void TestProgram::failureReport()
     QVERIFY(box->seen);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->title, QString("Ошибка программы"));
+    QCOMPARE(box->buttons, QStringList{"ОК"}); // Cyrillic: Qt's own translation keeps Latin "OK"
     QCOMPARE(box->text, "Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: " + detail);
     QVERIFY(!button.isVisible());
 }

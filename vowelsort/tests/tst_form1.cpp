@@ -558,6 +558,7 @@ void TestForm1::problemIsShownInAWarningBox()
     QVERIFY(box->seen);
     QCOMPARE(box->icon, QMessageBox::Warning);
     QCOMPARE(box->title, QString("Form1"));
+    QCOMPARE(box->buttons, QStringList{"ОК"}); // Cyrillic: Qt's own translation keeps Latin "OK"
     QVERIFY2(box->text.startsWith("Не удалось прочитать файл slova.txt:"), qPrintable(box->text));
     QVERIFY(form.isVisible());
     QCOMPARE(boxText(form.Text1), QString());
