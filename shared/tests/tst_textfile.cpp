@@ -12,35 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "filefixtures.h"
 #include "textfile.h"
 
 Q_DECLARE_METATYPE(TextFormat)
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (QChar ch : text) {
-        const char high = char(ch.unicode() >> 8), low = char(ch.unicode() & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
 
 // Runs what in a child process that has dropped root's privileges (running
 // as nobody), so permissions hold for it; returns what it returned.

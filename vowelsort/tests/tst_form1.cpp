@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "boxtext.h"
+#include "filefixtures.h"
 #include "form1.h"
 #include "testsupport.h"
 
@@ -37,24 +38,6 @@ QByteArray cp1251(const QString &text)
             qFatal("no Windows-1251 byte for U+%04X in the test's table", unsigned(u));
     }
     return bytes;
-}
-
-QByteArray utf16(const QString &text, bool bigEndian)
-{
-    QByteArray bytes;
-    for (QChar ch : text) {
-        const char high = char(ch.unicode() >> 8), low = char(ch.unicode() & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
-void writeBytes(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 void writeWordFile(const QStringList &words, const char *lineEnd = "\r\n")
