@@ -69,7 +69,10 @@ done
 [ -n "$window" ] || fail "no window titled '$title' appeared"
 [ "$(xdotool getwindowname "$window")" = "$title" ] || fail "title is '$(xdotool getwindowname "$window")'"
 echo "window $window: '$title'"
-xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "the window has no icon"
+# Read the whole property first: grep -q in a pipe would end early and, with
+# pipefail, turn xprop's broken pipe into a failure.
+icon=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icon == *'_NET_WM_ICON(CARDINAL) = '* ]] || fail "the window has no icon"
 
 click() {
   xdotool mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
