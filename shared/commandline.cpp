@@ -29,18 +29,35 @@ QString helpText(const QString &program, const QString &description)
         .arg(program, description);
 }
 
+// Set when there was no display to connect to and Qt was sent offscreen.
+bool withoutDisplay = false;
+
+bool isSet(const char *name)
+{
+    return !qEnvironmentVariableIsEmpty(name);
+}
+
 } // namespace
 
 int &answerWithoutDisplay(int &argc, char **argv)
 {
+    // Only the help and the version, which never open the window: they need no
+    // display, even when DISPLAY names one that is not there.
+    bool onlyAnswers = argc > 1;
+    bool platformChosen = isSet("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--")
-            break;
-        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            break;
-        }
+        const bool shortAnswers = argument.size() > 1 && argument.startsWith('-')
+            && argument.mid(1).count('h') + argument.mid(1).count('v') == argument.size() - 1;
+        onlyAnswers = onlyAnswers && (shortAnswers || argument == "--help" || argument == "--version");
+        platformChosen = platformChosen || argument == "-platform" || argument == "--platform";
+    }
+    if (onlyAnswers) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET")) {
+        // Qt would abort on the missing display before the program could answer.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        withoutDisplay = true;
     }
     return argc;
 }
@@ -77,6 +94,14 @@ std::optional<int> handleCommandLine(const QString &description)
     if (parser.isSet(version)) {
         print(stdout, QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion()));
         return 0;
+    }
+    if (withoutDisplay) {
+        // The window would open where nobody can see or close it.
+        print(stderr,
+            QStringLiteral("%1: окну негде открыться: нет ни дисплея X (DISPLAY), "
+                           "ни Wayland (WAYLAND_DISPLAY)\n")
+                .arg(program));
+        return 1;
     }
     return std::nullopt;
 }

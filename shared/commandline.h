@@ -7,11 +7,15 @@
 // Handles --help and --version of a program, after its application object has
 // taken Qt's own options (-platform, -style ...) out of the command line.
 // Returns the status to end with at once (0 after the help or the version, 2 on
-// an unknown option or a stray argument), or nothing when the window is to open.
+// an unknown option or a stray argument, 1 when there is no display for the
+// window), or nothing when the window is to open.
 std::optional<int> handleCommandLine(const QString &description);
 
-// Called before the application object is made: when the command line asks
-// for the help or the version, which print and end before any window exists,
-// Qt is told to use its offscreen platform, so that they work on a text
-// console without a display too. Returns argc, for the application object.
+// Called before the application object is made. When the command line holds
+// only the help and version options, or when there is no display to connect
+// to (no DISPLAY, WAYLAND_DISPLAY or WAYLAND_SOCKET, no platform chosen), Qt is
+// told to use its offscreen platform, so that the help, the version and the
+// message on a wrong option work on a text console too; with no display,
+// handleCommandLine() then ends with status 1 and a message instead of opening
+// the window where nobody could see it. Returns argc, for the application object.
 int &answerWithoutDisplay(int &argc, char **argv);

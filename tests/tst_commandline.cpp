@@ -20,9 +20,10 @@ void TestCommandLine::options_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::addColumn<bool>("console"); // no display of any kind
+    QTest::addColumn<QString>("display"); // offscreen, none at all, or a DISPLAY that is not there
 
     const QString version = QStringLiteral(PROGRAM_VERSION);
+    const QString offscreen, console = QStringLiteral("none"), gone = QStringLiteral(":4711");
     const std::pair<const char *, QString> programs[] = {
         {"racetally", QStringLiteral(RACETALLY_BINARY)},
         {"vowelsort", QStringLiteral(VOWELSORT_BINARY)},
@@ -32,31 +33,48 @@ void TestCommandLine::options_data()
         const QString usage = QStringLiteral("Использование: %1 [параметры Qt]\n").arg(program);
         const QString toHelp = QStringLiteral("Справка: %1 --help\n").arg(program);
         QTest::addRow("%s --version", name) << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
-                                            << QString() << false;
+                                            << QString() << offscreen;
         QTest::addRow("%s -v", name) << binary << QStringList{"-v"} << 0 << program + ' ' + version + '\n'
-                                     << QString() << false;
-        QTest::addRow("%s --help", name) << binary << QStringList{"--help"} << 0 << usage << QString() << false;
-        QTest::addRow("%s -h", name) << binary << QStringList{"-h"} << 0 << usage << QString() << false;
+                                     << QString() << offscreen;
+        QTest::addRow("%s --help", name) << binary << QStringList{"--help"} << 0 << usage << QString() << offscreen;
+        QTest::addRow("%s -h", name) << binary << QStringList{"-h"} << 0 << usage << QString() << offscreen;
         // Qt takes its own options out before the program looks.
         QTest::addRow("%s Qt options", name)
             << binary << QStringList{"-platform", "offscreen", "-style", "fusion", "--version"} << 0
             << program + ' ' + version + '\n'
-            << QString() << false;
+            << QString() << offscreen;
         QTest::addRow("%s unknown long", name)
             << binary << QStringList{"--bogus"} << 2 << QString()
-            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << false;
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << offscreen;
         QTest::addRow("%s unknown short", name)
             << binary << QStringList{"-x", "--help"} << 2 << QString()
-            << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp << false;
+            << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp << offscreen;
         QTest::addRow("%s stray argument", name)
             << binary << QStringList{"slova.txt"} << 2 << QString()
-            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << false;
+            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << offscreen;
         // Help and version need no window, so they work on a text console too.
         QTest::addRow("%s --help on a console", name)
-            << binary << QStringList{"--help"} << 0 << usage << QString() << true;
+            << binary << QStringList{"--help"} << 0 << usage << QString() << console;
         QTest::addRow("%s --version on a console", name)
             << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
-            << QString() << true;
+            << QString() << console;
+        QTest::addRow("%s --version with a display that is not there", name)
+            << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
+            << QString() << gone;
+        QTest::addRow("%s -hv on a console", name)
+            << binary << QStringList{"-hv"} << 0 << usage << QString() << console;
+        QTest::addRow("%s unknown option on a console", name)
+            << binary << QStringList{"--bogus"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << console;
+        // The window itself has nowhere to go: a message, not a window nobody sees.
+        const QString noDisplay
+            = QStringLiteral("%1: окну негде открыться: нет ни дисплея X (DISPLAY), ни Wayland (WAYLAND_DISPLAY)\n")
+                  .arg(program);
+        QTest::addRow("%s window on a console", name)
+            << binary << QStringList{} << 1 << QString() << noDisplay << console;
+        // "-v" here is the title Qt's option takes, not the version.
+        QTest::addRow("%s Qt option's value on a console", name)
+            << binary << QStringList{"-qwindowtitle", "-v"} << 1 << QString() << noDisplay << console;
     }
 }
 
@@ -67,18 +85,20 @@ void TestCommandLine::options()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QFETCH(bool, console);
+    QFETCH(QString, display);
 
     // A runtime folder of its own, so Qt has nothing to say on stderr about it.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (console) {
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-    } else {
+    if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+            environment.remove(QString::fromLatin1(name));
+        if (display != QStringLiteral("none"))
+            environment.insert(QStringLiteral("DISPLAY"), display);
     }
     QProcess process;
     process.setProcessEnvironment(environment);
