@@ -172,7 +172,7 @@ QString unmappable(const QString &word, TextEncoding encoding)
 {
     qsizetype at = 0, length = 1;
     for (; at < word.size(); at += length) {
-        length = word[at].isHighSurrogate() && at + 1 < word.size() ? 2 : 1;
+        length = word[at].isHighSurrogate() && at + 1 < word.size() && word[at + 1].isLowSurrogate() ? 2 : 1;
         QStringEncoder one = encoderFor(encoding);
         (void)QByteArray(one.encode(QStringView(word).sliced(at, length)));
         if (one.hasError())
@@ -468,22 +468,44 @@ bool TextFileAppender::close()
         return false;
     }
     // Read access as well, to learn the encoding of what the file holds.
-    constexpr int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     bool readable = true;
-    int fd = ::open(path.constData(), O_RDWR | flags, 0666);
-    if (fd < 0 && errno == EACCES) {
-        readable = false;
-        fd = ::open(path.constData(), O_WRONLY | flags, 0666);
+    const auto openWith = [&](int extra) {
+        constexpr int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        readable = true;
+        int opened = ::open(path.constData(), O_RDWR | flags | extra, 0666);
+        if (opened < 0 && errno == EACCES) {
+            readable = false;
+            opened = ::open(path.constData(), O_WRONLY | flags | extra, 0666);
+        }
+        return opened;
+    };
+    // A file made here is removed again when the append fails: a sort.txt
+    // that was not there stays not there.
+    bool created = false;
+    int fd = openWith(0);
+    if (fd < 0 && errno == ENOENT) {
+        fd = openWith(O_CREAT);
+        created = fd >= 0;
     }
     if (fd < 0)
         return failFor(errno);
+    const auto removeCreated = [&] {
+        struct stat named {
+        };
+        if (created && ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev
+            && named.st_ino == info.st_ino)
+            ::unlink(path.constData());
+    };
     const auto closeFailing = [&](const QString &reason) {
+        removeCreated();
         ::close(fd);
         lastProblem = reason;
         return false;
     };
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0) {
+        created = false; // nothing to tell it by
         return closeFailing(errorReason(errno));
+    }
     if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
         return closeFailing(notRegular());
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // a device may block while it writes
@@ -532,6 +554,8 @@ bool TextFileAppender::close()
         (void)::ftruncate(fd, info.st_size);
     if (::close(fd) != 0 && !failure)
         failure = errno;
+    if (failure)
+        removeCreated();
     if (failure)
         return failFor(failure);
     return true;

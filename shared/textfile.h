@@ -75,15 +75,17 @@ private:
 };
 
 // Collects the lines of one append and writes them when closed, in one go:
-// the file gets either all of them or, on any failure, nothing at all. A
-// file that already holds text keeps its encoding; a new, empty or all-ASCII
-// one gets the format given to open(), with its BOM only at the very start.
-// Lines end in CR LF in every encoding. A line the encoding cannot hold is
-// never written with a substitute: the append fails as a whole.
+// the file gets either all of them or, on any failure, nothing at all (and a
+// file the append created is removed again). A file that already holds text
+// keeps its encoding; a new or empty one gets the format given to open(),
+// with its BOM only at the very start; an all-ASCII one gets that format too,
+// save that UTF-16 becomes UTF-8 there. Lines end in CR LF in every
+// encoding. A line the encoding cannot hold is never written with a
+// substitute: the append fails as a whole.
 class TextFileAppender
 {
 public:
-    bool open(const QString &name, TextFormat newFile = {}); // created if missing
+    bool open(const QString &name, TextFormat newFile = {}); // created on close() if missing
     void writeLine(const QString &value);
     bool close();
     QString problem() const { return lastProblem; }

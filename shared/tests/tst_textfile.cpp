@@ -81,6 +81,7 @@ private slots:
     void appendFormats();
     void appendProblemsLeaveFileAsItWas_data();
     void appendProblemsLeaveFileAsItWas();
+    void failedAppendIsTakenBack_data();
     void failedAppendIsTakenBack();
     void unknownErrorHasItsCode();
 
@@ -386,30 +387,53 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
         QVERIFY(!QFileInfo::exists(name));
 }
 
-void TestTextFile::failedAppendIsTakenBack()
+void TestTextFile::failedAppendIsTakenBack_data()
 {
+    QTest::addColumn<QByteArray>("earlier"); // "<none>": no file yet
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("problem");
+    const QByteArray none("<none>"), lines(100, 'e');
     // A file size limit lets the first bytes of the append through and
     // refuses the rest: what did get through must be taken back.
-    const QByteArray earlier(100, 'e');
-    writeBytes("sort.txt", earlier);
+    const QString tooBig("файл стал бы больше, чем разрешено");
+    QTest::newRow("file held lines, size limit") << lines << "слово" << tooBig;
+    QTest::newRow("no file before, size limit") << none << "слово" << tooBig;
+    // A line the encoding cannot hold stops the append before any write.
+    const QString noSuchSign(
+        "в слове «中文» есть знак «中», которого нет в кодировке Windows-1251, в которой записан файл");
+    QTest::newRow("file held lines, unmappable") << lines << "中文" << noSuchSign;
+    QTest::newRow("no file before, unmappable") << none << "中文" << noSuchSign;
+}
+
+void TestTextFile::failedAppendIsTakenBack()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QString, line);
+    QFETCH(QString, problem);
+    const bool existed = earlier != "<none>";
+    if (existed)
+        writeBytes("sort.txt", earlier);
     rlimit old{};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit tight = old;
-    tight.rlim_cur = 110;
+    tight.rlim_cur = (existed ? earlier.size() : 0) + 10;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
 
     TextFileAppender file;
-    QVERIFY(file.open("sort.txt"));
+    QVERIFY(file.open("sort.txt", cp1251));
     for (int i = 0; i < 10; ++i)
-        file.writeLine("слово");
+        file.writeLine(line);
     const bool written = file.close();
 
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!written);
-    QCOMPARE(file.problem(), QString("файл стал бы больше, чем разрешено"));
-    QCOMPARE(readBytes("sort.txt"), earlier);
+    QCOMPARE(file.problem(), problem);
+    if (existed)
+        QCOMPARE(readBytes("sort.txt"), earlier);
+    else
+        QVERIFY2(!QFileInfo::exists("sort.txt"), "a sort.txt that was not there is left behind");
 }
 
 void TestTextFile::unknownErrorHasItsCode()

@@ -399,17 +399,21 @@ void TestForm1::unmappableWordLeavesSortFileAlone_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("shown"); // the word as the message gives it
     QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("utf16"); // slova.txt in UTF-16, else UTF-8
     QTest::newRow("Latin with diaeresis") << "naïve"
                                           << "naïve"
-                                          << "ï";
+                                          << "ï" << false;
     QTest::newRow("Chinese") << "中文"
                              << "中文"
-                             << "中";
+                             << "中" << false;
     // Whole, the word would make the box wider than the screen; cut, it
     // still shows the character.
     QTest::newRow("long word, cut around the character") << QString(999, u'ж') + "ï"
                                                          << "…" + QString(29, u'ж') + "ï"
-                                                         << "ï";
+                                                         << "ï" << false;
+    // Half a pair in UTF-16 is the sign on its own, not with the letter after it.
+    const QString lone = QString(QChar(0xD800)) + "ab";
+    QTest::newRow("lone surrogate from UTF-16") << lone << lone << QString(QChar(0xD800)) << true;
 }
 
 void TestForm1::unmappableWordLeavesSortFileAlone()
@@ -417,11 +421,14 @@ void TestForm1::unmappableWordLeavesSortFileAlone()
     QFETCH(QString, word);
     QFETCH(QString, shown);
     QFETCH(QString, character);
+    QFETCH(bool, utf16);
     const QByteArray earlier = cp1251("ёж\r\n");
     writeBytes("sort.txt", earlier);
     QStringList words = sample;
     words[4] = word;
-    writeBytes("slova.txt", lines(words).toUtf8());
+    const QString text = lines(words);
+    writeBytes("slova.txt",
+        utf16 ? "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) : text.toUtf8());
     Form1 form(recorder());
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QTest::mouseClick(form.Command3, Qt::LeftButton);
