@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -47,8 +48,9 @@ int &answerWithoutDisplay(int &argc, char **argv)
     bool platformChosen = isSet("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
+        // -h, -v and their compacted forms such as -hv.
         const bool shortAnswers = argument.size() > 1 && argument.startsWith('-')
-            && argument.mid(1).count('h') + argument.mid(1).count('v') == argument.size() - 1;
+            && std::all_of(argument.begin() + 1, argument.end(), [](char c) { return c == 'h' || c == 'v'; });
         onlyAnswers = onlyAnswers && (shortAnswers || argument == "--help" || argument == "--version");
         platformChosen = platformChosen || argument == "-platform" || argument == "--platform";
     }

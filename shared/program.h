@@ -37,8 +37,8 @@ using ProblemReport = std::function<void(QWidget *window, const QString &text)>;
 void showProblemBox(QWidget *window, const QString &text);
 
 // A program's icon from its resources, at 48 and 64 px: what task bars and
-// window lists show. Larger sizes would cost start-up time to decode; the
-// desktop entry's icon serves the rest. PNG, so no image plug-in is loaded.
+// window lists show; the desktop entry's icon serves larger sizes. Stored as
+// raw pixels made at build time, so no image decoder or plug-in is loaded.
 QIcon programIcon(const QString &program);
 
 // Ends the program at once: every window closes and the event loop returns 0.

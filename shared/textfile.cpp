@@ -554,9 +554,9 @@ bool TextFileAppender::close()
         (void)::ftruncate(fd, info.st_size);
     if (::close(fd) != 0 && !failure)
         failure = errno;
-    if (failure)
+    if (failure) {
         removeCreated();
-    if (failure)
         return failFor(failure);
+    }
     return true;
 }
