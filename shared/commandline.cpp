@@ -38,25 +38,58 @@ bool isSet(const char *name)
     return !qEnvironmentVariableIsEmpty(name);
 }
 
+bool isAnswer(const QByteArray &argument)
+{
+    // -h, -v and their compacted forms such as -hv.
+    const bool shortAnswers = argument.size() > 1 && argument.startsWith('-') && !argument.startsWith("--")
+        && std::all_of(argument.begin() + 1, argument.end(), [](char c) { return c == 'h' || c == 'v'; });
+    return shortAnswers || argument == "--help" || argument == "--version";
+}
+
+// The options QGuiApplication and QApplication take out of the command line
+// together with the argument after them, with one dash or two.
+bool isQtOptionWithValue(QByteArray argument)
+{
+    if (argument.startsWith("--"))
+        argument.remove(0, 1);
+    static const char *const names[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+        "-qmljsdebugger", "-qwindowgeometry", "-geometry", "-qwindowicon", "-icon", "-qwindowtitle", "-title",
+        "-display", "-name", "-style", "-stylesheet", "-session"};
+    return std::any_of(std::begin(names), std::end(names), [&](const char *name) { return argument == name; });
+}
+
 } // namespace
+
+std::optional<int> answerBeforeApplication(int argc, char **argv, const QString &description)
+{
+    bool help = false, any = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (isQtOptionWithValue(argument)) {
+            ++i;
+            continue;
+        }
+        if (!isAnswer(argument))
+            return std::nullopt; // Qt's own flags and every mistake are the application's to see.
+        any = true;
+        help = help || argument.startsWith("--h") || (!argument.startsWith("--") && argument.contains('h'));
+    }
+    if (!any)
+        return std::nullopt;
+    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+    print(stdout, help ? helpText(program, description)
+                       : QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION)));
+    return 0;
+}
 
 int &answerWithoutDisplay(int &argc, char **argv)
 {
-    // Only the help and the version, which never open the window: they need no
-    // display, even when DISPLAY names one that is not there.
-    bool onlyAnswers = argc > 1;
     bool platformChosen = isSet("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        // -h, -v and their compacted forms such as -hv.
-        const bool shortAnswers = argument.size() > 1 && argument.startsWith('-')
-            && std::all_of(argument.begin() + 1, argument.end(), [](char c) { return c == 'h' || c == 'v'; });
-        onlyAnswers = onlyAnswers && (shortAnswers || argument == "--help" || argument == "--version");
         platformChosen = platformChosen || argument == "-platform" || argument == "--platform";
     }
-    if (onlyAnswers) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (!platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET")) {
+    if (!platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET")) {
         // Qt would abort on the missing display before the program could answer.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         withoutDisplay = true;

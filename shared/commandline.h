@@ -11,8 +11,14 @@
 // window), or nothing when the window is to open.
 std::optional<int> handleCommandLine(const QString &description);
 
-// Called before the application object is made. When the command line holds
-// only the help and version options, or when there is no display to connect
+// Answers --help and --version (also -h, -v, -hv ...) when the command line
+// holds nothing else but Qt's own options, before any application object
+// exists: nothing then connects to a display or looks for a runtime folder, so
+// nothing but the answer is printed, wherever it runs. Returns 0 after the
+// answer, or nothing when the application object is to see the command line.
+std::optional<int> answerBeforeApplication(int argc, char **argv, const QString &description);
+
+// Called before the application object is made. When there is no display to connect
 // to (no DISPLAY, WAYLAND_DISPLAY or WAYLAND_SOCKET, no platform chosen), Qt is
 // told to use its offscreen platform, so that the help, the version and the
 // message on a wrong option work on a text console too; with no display,

@@ -20,10 +20,14 @@ void TestCommandLine::options_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::addColumn<QString>("display"); // offscreen, none at all, or a DISPLAY that is not there
+    // Offscreen; no display at all; a DISPLAY that is not there; or "bare": no
+    // display, no runtime folder and no locale, as under su, in a chroot or on
+    // a build machine.
+    QTest::addColumn<QString>("display");
 
     const QString version = QStringLiteral(PROGRAM_VERSION);
-    const QString offscreen, console = QStringLiteral("none"), gone = QStringLiteral(":4711");
+    const QString offscreen, console = QStringLiteral("none"), gone = QStringLiteral(":4711"),
+                             bare = QStringLiteral("bare");
     const std::pair<const char *, QString> programs[] = {
         {"racetally", QStringLiteral(RACETALLY_BINARY)},
         {"vowelsort", QStringLiteral(VOWELSORT_BINARY)},
@@ -63,6 +67,16 @@ void TestCommandLine::options_data()
             << QString() << gone;
         QTest::addRow("%s -hv on a console", name)
             << binary << QStringList{"-hv"} << 0 << usage << QString() << console;
+        QTest::addRow("%s -vh on a console", name)
+            << binary << QStringList{"-vh"} << 0 << usage << QString() << console;
+        // Nothing but the answer on stderr, wherever the program runs.
+        QTest::addRow("%s --help bare", name) << binary << QStringList{"--help"} << 0 << usage << QString() << bare;
+        QTest::addRow("%s -hv bare", name) << binary << QStringList{"-hv"} << 0 << usage << QString() << bare;
+        QTest::addRow("%s --version bare", name)
+            << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n' << QString() << bare;
+        QTest::addRow("%s Qt options bare", name)
+            << binary << QStringList{"-style", "fusion", "--platform", "xcb", "-v"} << 0
+            << program + ' ' + version + '\n' << QString() << bare;
         QTest::addRow("%s unknown option on a console", name)
             << binary << QStringList{"--bogus"} << 2 << QString()
             << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << console;
@@ -92,12 +106,19 @@ void TestCommandLine::options()
     QVERIFY(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    if (display == QStringLiteral("bare")) {
+        for (const QString &name : environment.keys()) {
+            if (name.startsWith(QStringLiteral("LC_")) || name == QStringLiteral("LANG")
+                || name == QStringLiteral("LANGUAGE") || name == QStringLiteral("XDG_RUNTIME_DIR"))
+                environment.remove(name);
+        }
+    }
     if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
             environment.remove(QString::fromLatin1(name));
-        if (display != QStringLiteral("none"))
+        if (display.startsWith(QLatin1Char(':')))
             environment.insert(QStringLiteral("DISPLAY"), display);
     }
     QProcess process;
