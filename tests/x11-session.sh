@@ -15,11 +15,13 @@
 #   --copy FILE          start it in a fresh folder holding a copy of FILE
 #   --file NAME EXPECTED after the exit, NAME in that folder has exactly the
 #                        bytes of EXPECTED
+#   --desktop FILE       the window's WM_CLASS is the StartupWMClass of the
+#                        desktop entry FILE
 set -euo pipefail
 
 binary=$(realpath "$1") title=$2 exit_at=$3
 shift 3
-clicks=() shot="" dir="" copies=() line_checks=() file_checks=()
+clicks=() shot="" dir="" copies=() line_checks=() file_checks=() desktop=""
 while (($#)); do
   case "$1" in
     --click) clicks+=("$2"); shift 2 ;;
@@ -28,11 +30,15 @@ while (($#)); do
     --dir) dir=$2; shift 2 ;;
     --copy) copies+=("$(realpath "$2")"); shift 2 ;;
     --file) file_checks+=("$2"$'\t'"$(realpath "$3")"); shift 3 ;;
+    --desktop) desktop=$(realpath "$2"); shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# xdotool prints titles in the locale's encoding; C.UTF-8 is on every Debian
+# system, whatever locale the tests run in.
+xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 tmp=$(mktemp -d)
 pids=()
@@ -61,28 +67,40 @@ pids+=("$app")
 
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+  # Every visible window, compared by the title desktops show: a program
+  # started in the POSIX locale puts its title into WM_NAME in Latin-1, which
+  # search --name cannot match; _NET_WM_NAME is UTF-8 either way.
+  for candidate in $(xdo search --onlyvisible --class . 2>/dev/null); do
+    [ "$(xdo getwindowname "$candidate" 2>/dev/null)" = "$title" ] && window=$candidate && break
+  done
   [ -n "$window" ] && break
   kill -0 "$app" 2>/dev/null || fail "the program ended before showing its window"
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window titled '$title' appeared"
-[ "$(xdotool getwindowname "$window")" = "$title" ] || fail "title is '$(xdotool getwindowname "$window")'"
 echo "window $window: '$title'"
 # Read the whole property first: grep -q in a pipe would end early and, with
 # pipefail, turn xprop's broken pipe into a failure.
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ $icon == *'_NET_WM_ICON(CARDINAL) = '* ]] || fail "the window has no icon"
+if [ -n "$desktop" ]; then
+  want=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  [ -n "$want" ] || fail "$desktop has no StartupWMClass"
+  # WM_CLASS(STRING) = "instance", "class": desktops match the class.
+  class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+  [ "$class" = "$want" ] || fail "WM_CLASS class is '$class', the desktop entry says '$want'"
+  echo "WM_CLASS class: $class, as in $(basename "$desktop")"
+fi
 
 click() {
-  xdotool mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
+  xdo mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
   sleep 0.3
 }
 for point in "${clicks[@]}"; do click "$point"; done
 for check in "${line_checks[@]}"; do
   read -r point want <<<"$check"
   click "$point"
-  xdotool key ctrl+a ctrl+c
+  xdo key ctrl+a ctrl+c
   sleep 0.3
   text=$(xclip -o -selection clipboard) || fail "nothing to read in the box at $point"
   got=$(grep -c . <<<"$text" || true)
