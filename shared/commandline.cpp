@@ -77,8 +77,9 @@ std::optional<int> answerBeforeApplication(int argc, char **argv, const QString 
     if (!any)
         return std::nullopt;
     const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
-    print(stdout, help ? helpText(program, description)
-                       : QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION)));
+    print(stdout,
+        help ? helpText(program, description)
+             : QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION)));
     return 0;
 }
 

@@ -73,10 +73,12 @@ void TestCommandLine::options_data()
         QTest::addRow("%s --help bare", name) << binary << QStringList{"--help"} << 0 << usage << QString() << bare;
         QTest::addRow("%s -hv bare", name) << binary << QStringList{"-hv"} << 0 << usage << QString() << bare;
         QTest::addRow("%s --version bare", name)
-            << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n' << QString() << bare;
+            << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
+            << QString() << bare;
         QTest::addRow("%s Qt options bare", name)
             << binary << QStringList{"-style", "fusion", "--platform", "xcb", "-v"} << 0
-            << program + ' ' + version + '\n' << QString() << bare;
+            << program + ' ' + version + '\n'
+            << QString() << bare;
         QTest::addRow("%s unknown option on a console", name)
             << binary << QStringList{"--bogus"} << 2 << QString()
             << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << console;
