@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd) # absolute: the paths in compile_commands.json are
 cd "$root"
+for tool in clang-format clang-tidy; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find shared racetally vowelsort bench fuzz -name '*.cpp' -o -name '*.h')
 clang-format --dry-run -Werror "${sources[@]}"

@@ -1,140 +1,96 @@
 #!/usr/bin/env bash
-# Checks the Debian package without changing this machine, then installs it,
-# starts both programs and removes it again in a throwaway Debian root.
+# Builds the Debian source package the way a build machine does and checks
+# the result, all inside throwaway Debian roots, leaving this machine as it was.
 #
 #   tests/package-check.sh BUILD_DIR
 #
-# On this machine: builds the package in Release in two folders with the same
-# SOURCE_DATE_EPOCH and checks the two .deb files are byte-identical, lists
-# its contents, runs lintian --pedantic (no error, no warning) and
-# hardening-check. As root it then makes a minimal bookworm root with
-# debootstrap (kept in BUILD_DIR/package-check/ with the downloaded packages,
-# so later runs need the mirror only for what changed), copies it, installs
-# the package there with apt-get, starts both programs on Xvfb, removes the
-# package and throws the copy away. Without root that part is skipped.
+# Needs root (debootstrap, chroot, mounts) and, to fill its cache, the network.
+# Kept in $PACKAGE_CHECK_CACHE (default BUILD_DIR/package-check): a minimal
+# bookworm root, the same root with the Build-Depends, and the downloaded
+# packages, so later runs need the mirror only for what changed.
+#
+#  1. In a copy of the root with the Build-Depends, with no network, as an
+#     ordinary user: dpkg-buildpackage -us -uc twice, in two folders, with
+#     umask 022 and 002, in two time zones, one after the other, the second
+#     with DEB_BUILD_OPTIONS=nocheck. The binary packages must be
+#     byte-identical.
+#  2. lintian --pedantic on the .changes: no error and no warning but
+#     initial-upload-closes-no-bugs.
+#  3. In a copy of the minimal root: apt-get install of the package, both
+#     programs answer --version, autopkgtest (debian/tests) passes, the package
+#     purges without leaving a file.
+# Exits 77 (skipped) without root or without debootstrap.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-work="$build/package-check"
-mkdir -p "$work"
+cache="${PACKAGE_CHECK_CACHE:-$build/package-check}"
+started=$(date +%s)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo; echo "== $*"; }
+step() { echo; echo "== $* ($(($(date +%s) - started)) s)"; }
 
-tmp=$(mktemp -d)
-run_root="$work/run-root"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: debootstrap, chroot and the mounts need root; this runs as $(id -un)."
+  exit 77
+fi
+for tool in debootstrap unshare chroot; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+mkdir -p "$cache/apt-archives/partial"
+archives="$cache/apt-archives"
+base="$cache/bookworm"
+buildroot="$cache/bookworm-build"
+work=$(mktemp -d "$cache/run.XXXXXX")
+host_packages=$(dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sha256sum)
 cleanup() {
-  # Every mount lives in a private namespace that is gone by now; never
-  # delete through a mount point all the same.
-  if [ -d "$run_root" ] && ! findmnt -rn -o TARGET | grep -qF "$run_root"; then
-    rm -rf --one-file-system "$run_root"
+  # Every mount lives in a namespace that is gone by now; never delete
+  # through a mount point all the same.
+  if ! findmnt -rn -o TARGET | grep -qF "$work"; then
+    rm -rf --one-file-system "$work"
   fi
-  rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-# The date of the newest changelog entry, as dpkg-buildpackage would take it.
-stamp=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$root/packaging/changelog.in" | head -n 1)
-SOURCE_DATE_EPOCH=$(date -d "$stamp" +%s)
-export SOURCE_DATE_EPOCH
-maintainer=$(sed -n 's/^PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
-
-step "two Release builds of the package (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
-folders=("$work/build-a" "$work/build-in-another-folder")
-build_package() {
-  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DPACKAGE_MAINTAINER="$maintainer" >"$1.log" 2>&1 \
-    && cmake --build "$1" >>"$1.log" 2>&1 \
-    && (cd "$1" && rm -f ./*.deb && cpack -G DEB >>"$1.log" 2>&1)
+# A command in the Debian root $1, with /proc, /dev/shm and the package cache
+# mounted in a mount namespace of its own, so nothing stays mounted when it
+# ends. With NO_NETWORK=1 it runs in a network namespace with only loopback.
+in_root() {
+  local r=$1 net=()
+  shift
+  [ "${NO_NETWORK:-0}" = 1 ] && net=(--net)
+  NET="${net[*]}" unshare --mount --propagation private "${net[@]}" -- bash -c '
+    r=$1; shift
+    mount -t proc proc "$r/proc" && mount -t tmpfs -o mode=1777 tmpfs "$r/dev/shm" \
+      && mount --bind "$ARCHIVES" "$r/var/cache/apt/archives" \
+      && { [ -z "$NET" ] || ip link set lo up 2>/dev/null || true; } \
+      && exec chroot "$r" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"' \
+    bash "$r" "$@"
 }
-pids=()
-for folder in "${folders[@]}"; do
-  mkdir -p "$folder"
-  build_package "$folder" &
-  pids+=($!)
-done
-for i in "${!pids[@]}"; do
-  wait "${pids[$i]}" || { tail -n 30 "${folders[$i]}.log" >&2; fail "building the package in ${folders[$i]}"; }
-done
-debs=()
-for folder in "${folders[@]}"; do
-  debs+=("$(ls "$folder"/racetally-vowelsort_*.deb)")
-done
-deb=${debs[0]}
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+export ARCHIVES="$archives"
+apt_in() {
+  local r=$1
+  shift
+  in_root "$r" env DEBIAN_FRONTEND=noninteractive apt-get -q -y --no-install-recommends "$@" </dev/null
+}
+# The project's files as committed or about to be: none of a build.
+copy_source() {
+  mkdir -p "$1"
+  if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1; then
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard \
+      | xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh \
+      | tar --null -T - -cf -) | tar -C "$1" -xf -
+  else
+    tar -C "$root" --exclude='./build*' --exclude=./.git --exclude='./obj-*' -cf - . | tar -C "$1" -xf -
+  fi
+}
 
-step "reproducible"
-if ! cmp "${debs[0]}" "${debs[1]}"; then
-  for d in "${debs[@]}"; do dpkg-deb --contents "$d" >"$tmp/$(basename "$(dirname "$d")").list"; done
-  diff "$tmp"/build-a.list "$tmp"/build-in-another-folder.list >&2 || true
-  fail "the two builds differ"
-fi
-echo "the builds in ${folders[0]#"$build"/} and ${folders[1]#"$build"/} are byte-identical ($(sha256sum "$deb" | cut -c1-16)...)"
-
-step "dpkg-deb"
-dpkg-deb --info "$deb" | sed -n '/^ Package:/,$p'
-dpkg-deb --contents "$deb" | awk '{print $1, $6}' | tee "$tmp/contents"
-for path in usr/bin/racetally usr/bin/vowelsort \
-  usr/share/doc/racetally-vowelsort/copyright usr/share/doc/racetally-vowelsort/changelog.gz \
-  usr/share/lintian/overrides/racetally-vowelsort \
-  usr/share/man/man1/racetally.1.gz usr/share/man/man1/vowelsort.1.gz; do
-  grep -q " \./$path\$" "$tmp/contents" || fail "$path is not in the package"
-done
-for program in racetally vowelsort; do
-  id=io.github.racetally_vowelsort.$program
-  for path in usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-    usr/share/icons/hicolor/scalable/apps/$program.svg \
-    usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$program.png; do
-    grep -q " \./$path\$" "$tmp/contents" || fail "$path is not in the package"
-  done
-done
-[ "$(dpkg-deb --field "$deb" Section)" = education ] || fail "Section is not education"
-dpkg-deb --field "$deb" Recommends | grep -qw qt6-wayland || fail "qt6-wayland is not recommended"
-
-step "lintian --pedantic"
-# Overridden tags are shown (O:) but are not errors or warnings.
-lintian --pedantic --display-info --show-overrides --fail-on none "$deb" 2>&1 | tee "$tmp/lintian"
-! grep -q '^[EW]: ' "$tmp/lintian" || fail "lintian"
-echo "lintian: no error, no warning"
-
-step "AppStream, as installed"
-dpkg-deb -x "$deb" "$tmp/unpacked"
-# The metadata together with the desktop entries and icons it points to.
-appstreamcli validate-tree --no-net --pedantic "$tmp/unpacked" || fail "appstreamcli validate-tree"
-
-step "hardening-check"
-for program in racetally vowelsort; do
-  binary="$tmp/unpacked/usr/bin/$program"
-  # Fortify Source is checked on the compile lines below: hardening-check
-  # looks for *_chk calls, and the compiler emits none where every size is
-  # known or none is, which it reports as "only unprotected functions".
-  # Control flow protection needs a C library built for it, which bookworm's
-  # is not, and dpkg-buildflags of bookworm does not ask for it.
-  hardening-check --verbose "$binary" || true
-  hardening-check --nofortify --nocfprotection --quiet "$binary" || fail "hardening-check $program"
-  ! readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || fail "$program carries a search path"
-  file "$binary" | grep -q ', stripped' || fail "$program is not stripped"
-done
-units=$(grep -c '"command"' "${folders[0]}/compile_commands.json")
-fortified=$(grep '"command"' "${folders[0]}/compile_commands.json" | grep -c -- '-D_FORTIFY_SOURCE=2 .*-O2')
-((units > 0 && units == fortified)) || fail "only $fortified of $units units built with -D_FORTIFY_SOURCE=2 -O2"
-echo "both binaries: no RUNPATH, stripped; all $units compiled units have -D_FORTIFY_SOURCE=2 with -O2"
-
-step "install, start and remove in a throwaway Debian root"
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: debootstrap, chroot and the mounts inside it need root; this runs as $(id -un)."
-  echo "PASS: the package checks on this machine (the Debian root part skipped)"
-  exit 0
-fi
-
-base="$work/bookworm"
-archives="$work/apt-archives"
-mkdir -p "$archives/partial"
+step "the minimal Debian root"
 if [ ! -f "$base/.ready" ]; then
-  echo "making the Debian root in $base (debootstrap --variant=minbase bookworm), kept for later runs"
+  echo "making $base (debootstrap --variant=minbase bookworm), kept for later runs"
   rm -rf --one-file-system "$base.new"
   debootstrap --variant=minbase --cache-dir="$archives" bookworm "$base.new" http://deb.debian.org/debian \
-    >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
+    >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log" >&2; fail "debootstrap"; }
   cat >"$base.new/etc/apt/sources.list" <<'SOURCES'
 deb http://deb.debian.org/debian bookworm main
 deb http://deb.debian.org/debian bookworm-updates main
@@ -144,71 +100,123 @@ SOURCES
   printf '#!/bin/sh\nexit 101\n' >"$base.new/usr/sbin/policy-rc.d"
   chmod 755 "$base.new/usr/sbin/policy-rc.d"
   cp /etc/resolv.conf "$base.new/etc/resolv.conf"
-  chroot "$base.new" apt-get update -q >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log" >&2; fail "apt-get update in the root"; }
+  apt_in "$base.new" update >"$cache/apt-update.log" 2>&1 || { cat "$cache/apt-update.log" >&2; fail "apt-get update"; }
   touch "$base.new/.ready"
   rm -rf --one-file-system "$base"
   mv "$base.new" "$base"
 fi
+echo "$base: $(in_root "$base" dpkg-query -W | wc -l) packages"
 
-rm -rf --one-file-system "$run_root"
-cp -a "$base" "$run_root"
-cp /etc/resolv.conf "$run_root/etc/resolv.conf"
-mkdir -p -m 700 "$run_root/tmp/runtime"
-cp "$deb" "$run_root/tmp/"
-# A command in the copy, with /proc and the package cache mounted in a mount
-# namespace of its own, so nothing stays mounted when it ends.
-in_root() {
-  unshare --mount --propagation private -- bash -c '
-    r=$1; shift
-    mount -t proc proc "$r/proc" && mount --bind "$ARCHIVES" "$r/var/cache/apt/archives" \
-      && exec chroot "$r" /usr/bin/env -u XDG_RUNTIME_DIR XDG_RUNTIME_DIR=/tmp/runtime HOME=/root "$@"' \
-    bash "$run_root" "$@"
-}
-export ARCHIVES="$archives"
-install_package() {
-  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "/tmp/$(basename "$deb")" </dev/null >"$work/apt-install.log" 2>&1
-}
-if ! install_package; then
-  echo "installing failed; the package lists may be old: apt-get update and again"
-  in_root apt-get update -q >>"$work/apt-install.log" 2>&1 || true
-  install_package || { tail -n 30 "$work/apt-install.log" >&2; fail "apt-get install in the Debian root"; }
-  # Keep the fresh lists for the next run.
-  rm -rf "$base/var/lib/apt/lists" && cp -a "$run_root/var/lib/apt/lists" "$base/var/lib/apt/lists"
+step "the root with the Build-Depends"
+key=$(cat "$root/debian/control" "$base/.ready" | sha256sum | cut -c1-16)
+if [ "$(cat "$buildroot/.ready" 2>/dev/null)" != "$key" ]; then
+  rm -rf --one-file-system "$buildroot.new"
+  cp -a "$base" "$buildroot.new"
+  cp /etc/resolv.conf "$buildroot.new/etc/resolv.conf"
+  copy_source "$buildroot.new/tmp/control-only"
+  { apt_in "$buildroot.new" update && apt_in "$buildroot.new" build-dep /tmp/control-only; } \
+    >"$cache/build-dep.log" 2>&1 || { tail -n 30 "$cache/build-dep.log" >&2; fail "apt-get build-dep"; }
+  rm -rf "$buildroot.new/tmp/control-only"
+  in_root "$buildroot.new" useradd -m builder
+  echo "$key" >"$buildroot.new/.ready"
+  rm -rf --one-file-system "$buildroot"
+  mv "$buildroot.new" "$buildroot"
 fi
-grep -E '^(Setting up|Unpacking) racetally-vowelsort' "$work/apt-install.log" | sed 's/^/  /'
-echo "installed with $(grep -c '^Setting up' "$work/apt-install.log") packages set up"
+echo "$buildroot: $(in_root "$buildroot" dpkg-query -W | wc -l) packages"
 
-for program in racetally vowelsort; do
-  version=$(in_root "/usr/bin/$program" -platform offscreen --version 2>/dev/null)
-  echo "$program --version: $version"
-  [[ "$version" == "$program "* ]] || fail "installed $program does not answer --version"
-  # What x11-session.sh starts: the installed program inside the root.
-  cat >"$tmp/$program-in-root" <<WRAPPER
-#!/usr/bin/env bash
-export ARCHIVES='$archives'
-$(declare -f in_root)
-run_root='$run_root'
-in_root sh -c 'cd /work && exec /usr/bin/$program'
-WRAPPER
-  chmod +x "$tmp/$program-in-root"
+step "two builds with dpkg-buildpackage, as an ordinary user, without network"
+broot="$work/build-root"
+cp -a "$buildroot" "$broot"
+folders=(/home/builder/a/racetally-vowelsort /home/builder/in/another/folder/racetally-vowelsort-1.0.0)
+umasks=(022 002)
+zones=(UTC JST-9)
+options=("parallel=$(nproc)" "parallel=$(nproc) nocheck")
+for i in 0 1; do
+  folder=${folders[$i]}
+  copy_source "$broot$folder"
+  in_root "$broot" chown -R builder:builder "/home/builder"
+  log="$work/build-$i.log"
+  # Different times as well: the second build starts after the first ends.
+  NO_NETWORK=1 in_root "$broot" runuser -u builder -- env HOME=/home/builder TZ="${zones[$i]}" \
+    DEB_BUILD_OPTIONS="${options[$i]}" sh -c 'umask "$1" && cd "$2" && exec dpkg-buildpackage -us -uc' \
+    sh "${umasks[$i]}" "$folder" >"$log" 2>&1 </dev/null \
+    || { tail -n 60 "$log" >&2; fail "dpkg-buildpackage in $folder"; }
+  echo "built in $folder (umask ${umasks[$i]}, TZ=${zones[$i]}, DEB_BUILD_OPTIONS=${options[$i]})"
 done
-mkdir -p "$run_root/work"
-cp "$root/examples/slova.txt" "$run_root/work/"
-# Xvfb listens on an abstract socket too, which the root reaches as it is.
-bash "$root/tests/x11-session.sh" "$tmp/racetally-in-root" "РЕЗУЛЬТАТЫ  кросса" 372,260 --click 168,260 \
-  --dir "$run_root/work"
-bash "$root/tests/x11-session.sh" "$tmp/vowelsort-in-root" Form1 468,192 --click 468,96 --click 468,144 \
-  --dir "$run_root/work"
-[ -s "$run_root/work/sort.txt" ] || fail "the installed vowelsort wrote no sort.txt"
-echo "sort.txt: $(wc -l <"$run_root/work/sort.txt") lines"
+grep -E '^(100% tests passed|[0-9]+% tests passed)|tests failed out of' "$work/build-0.log" | sed 's/^/  dh_auto_test: /'
+grep -q 'tests passed, 0 tests failed\|100% tests passed' "$work/build-0.log" || fail "dh_auto_test ran no tests"
+if grep -nE '\.(cpp|h):[0-9]+:[0-9]+: warning:' "$work/build-0.log" | grep -v 'textfile\.cpp.*ftruncate'; then
+  fail "the build warns"
+fi
 
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q racetally-vowelsort </dev/null >"$work/apt-purge.log" 2>&1 \
-  || { tail -n 20 "$work/apt-purge.log" >&2; fail "apt-get purge in the Debian root"; }
-! in_root dpkg-query -W racetally-vowelsort >/dev/null 2>&1 || fail "the package is still installed"
+step "reproducible"
+out_a="$broot$(dirname "${folders[0]}")" out_b="$broot$(dirname "${folders[1]}")"
+mapfile -t debs < <(cd "$out_a" && ls ./*.deb)
+((${#debs[@]} > 0)) || fail "no .deb made"
+for deb in "${debs[@]}"; do
+  cmp "$out_a/$deb" "$out_b/$deb" || fail "$deb differs between the two builds"
+  echo "${deb#./}: $(stat -c %s "$out_a/$deb") bytes, byte-identical ($(sha256sum <"$out_a/$deb" | cut -c1-16)...)"
+done
+deb="$out_a/$(cd "$out_a" && ls racetally-vowelsort_*.deb)"
+dpkg-deb --info "$deb" | sed -n '/^ Package:/,$p'
+dpkg-deb --contents "$deb" | awk '{print $1, $6}' | tee "$work/contents"
+for path in usr/bin/racetally usr/bin/vowelsort usr/share/doc/racetally-vowelsort/copyright \
+  usr/share/doc/racetally-vowelsort/examples/slova.txt usr/share/man/man1/vowelsort.1.gz; do
+  grep -q " \./$path\$" "$work/contents" || fail "$path is not in the package"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $depends != *qt6-qpa-plugins* ]] || fail "Depends names qt6-qpa-plugins"
+[[ $depends == *fonts-liberation2* && $depends == *fonts-dejavu-core* ]] || fail "Depends lacks the fonts: $depends"
+dpkg-deb --field "$deb" Recommends | grep -qw qt6-translations-l10n || fail "qt6-translations-l10n is not recommended"
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in racetally vowelsort; do
+  ! readelf -d "$work/unpacked/usr/bin/$program" | grep -E 'RPATH|RUNPATH' || fail "$program carries a search path"
+done
+
+step "lintian --pedantic on the .changes"
+apt_in "$broot" install lintian >"$work/lintian-install.log" 2>&1 \
+  || { tail -n 20 "$work/lintian-install.log" >&2; fail "installing lintian"; }
+changes=$(cd "$out_a" && ls ./*.changes)
+# Overridden tags are shown (O:) but are neither errors nor warnings.
+NO_NETWORK=1 in_root "$broot" runuser -u builder -- env HOME=/home/builder \
+  lintian --pedantic --display-info --show-overrides --fail-on none "$(dirname "${folders[0]}")/${changes#./}" \
+  2>&1 | tee "$work/lintian"
+! grep -E '^[EW]: ' "$work/lintian" | grep -v ' initial-upload-closes-no-bugs' || fail "lintian"
+echo "lintian: no error, no warning but initial-upload-closes-no-bugs"
+
+step "install, autopkgtest and purge in a copy of the minimal root"
+troot="$work/test-root"
+cp -a "$base" "$troot"
+cp /etc/resolv.conf "$troot/etc/resolv.conf"
+mkdir -p "$troot/tmp/debs"
+cp "$deb" "$troot/tmp/debs/"
+copy_source "$troot/tmp/source"
+apt_in "$troot" update >"$work/apt-install.log" 2>&1 || true
+apt_in "$troot" install "/tmp/debs/$(basename "$deb")" >>"$work/apt-install.log" 2>&1 \
+  || { tail -n 30 "$work/apt-install.log" >&2; fail "apt-get install of the package"; }
+echo "installed with $(grep -c '^Setting up' "$work/apt-install.log") packages set up"
+for program in racetally vowelsort; do
+  in_root "$troot" "/usr/bin/$program" --version >"$work/version" 2>"$work/version-err"
+  [[ "$(cat "$work/version")" == "$program "* ]] || fail "installed $program does not answer --version"
+  [ ! -s "$work/version-err" ] || fail "$program --version wrote on stderr: $(cat "$work/version-err")"
+  echo "$program --version: $(cat "$work/version"), nothing on stderr"
+done
+apt_in "$troot" install autopkgtest >"$work/autopkgtest-install.log" 2>&1 \
+  || { tail -n 20 "$work/autopkgtest-install.log" >&2; fail "installing autopkgtest"; }
+in_root "$troot" autopkgtest --output-dir /tmp/autopkgtest-out "/tmp/debs/$(basename "$deb")" /tmp/source/ -- null \
+  >"$work/autopkgtest.log" 2>&1 </dev/null || { cat "$work/autopkgtest.log" >&2; fail "autopkgtest"; }
+sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$work/autopkgtest.log"
+in_root "$troot" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q racetally-vowelsort </dev/null \
+  >"$work/apt-purge.log" 2>&1 || { tail -n 20 "$work/apt-purge.log" >&2; fail "apt-get purge"; }
+! in_root "$troot" dpkg-query -W racetally-vowelsort >/dev/null 2>&1 || fail "the package is still installed"
 left=()
-while read -r path; do
-  [ -e "$run_root/$path" ] && [ ! -d "$run_root/$path" ] && left+=("$path")
-done < <(awk '{print $2}' "$tmp/contents")
+while read -r _ path; do
+  [ -e "$troot/$path" ] && [ ! -d "$troot/$path" ] && left+=("$path")
+done <"$work/contents"
 ((${#left[@]} == 0)) || fail "left behind after purge: ${left[*]}"
-echo "PASS: built twice alike, lintian and hardening-check clean; installed, started and removed in a Debian root"
+echo "purged: none of its files is left"
+
+[ "$(dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sha256sum)" = "$host_packages" ] \
+  || fail "the packages of this machine changed"
+echo "PASS: built twice alike as an ordinary user without network, lintian clean, autopkgtest passed," \
+  "installed and purged; this machine unchanged ($(($(date +%s) - started)) s)"

@@ -6,6 +6,9 @@
 #   wayland-session.sh BINARY TITLE [--dir DIR] [--press NAME]... [--lines N]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+for tool in weston dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -7,6 +7,9 @@
 #   x11-session.sh BINARY TITLE EXIT_X,EXIT_Y [--click X,Y]... [--lines X,Y N]...
 #                  [--shot FILE] [--dir DIR | --copy FILE...] [--file NAME EXPECTED]...
 #
+# With X11_SESSION_DISPLAY=current it uses the X server of DISPLAY (as under
+# xvfb-run) instead of starting one of its own.
+#
 # Points are in pixels inside the window's client area; paths may be relative
 # to the folder the script is started in.
 #   --lines X,Y N        after the clicks, the text box at X,Y holds N lines
@@ -36,6 +39,9 @@ while (($#)); do
 done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in Xvfb xdotool xclip xprop; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 # xdotool prints titles in the locale's encoding; C.UTF-8 is on every Debian
 # system, whatever locale the tests run in.
 xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
@@ -48,14 +54,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd lets the server pick a free display, so tests can run in parallel.
-mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$number"
+if [ "${X11_SESSION_DISPLAY:-}" = current ]; then
+  [ -n "${DISPLAY:-}" ] || fail "X11_SESSION_DISPLAY=current, but DISPLAY is not set"
+else
+  # -displayfd lets the server pick a free display, so tests can run in parallel.
+  mkfifo "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids+=($!)
+  read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+  export DISPLAY=":$number"
+fi
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
 
 if ((${#copies[@]})); then
   dir="$tmp/work" && mkdir "$dir" && cp "${copies[@]}" "$dir/"
