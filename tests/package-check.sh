@@ -44,6 +44,8 @@ buildroot="$cache/bookworm-build"
 work=$(mktemp -d "$cache/run.XXXXXX")
 host_packages=$(dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sha256sum)
 cleanup() {
+  # The logs of the last run stay for a look afterwards.
+  rm -rf "$cache/last-logs" && mkdir -p "$cache/last-logs" && cp "$work"/*.log "$work"/lintian "$cache/last-logs/" 2>/dev/null || true
   # Every mount lives in a namespace that is gone by now; never delete
   # through a mount point all the same.
   if ! findmnt -rn -o TARGET | grep -qF "$work"; then
@@ -205,7 +207,11 @@ apt_in "$troot" install autopkgtest >"$work/autopkgtest-install.log" 2>&1 \
   || { tail -n 20 "$work/autopkgtest-install.log" >&2; fail "installing autopkgtest"; }
 in_root "$troot" autopkgtest --output-dir /tmp/autopkgtest-out "/tmp/debs/$(basename "$deb")" /tmp/source/ -- null \
   >"$work/autopkgtest.log" 2>&1 </dev/null || { cat "$work/autopkgtest.log" >&2; fail "autopkgtest"; }
-sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$work/autopkgtest.log"
+# autopkgtest ends each test with a line "NAME   PASS" (or FAIL, SKIP ...).
+grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$work/autopkgtest.log" | sed 's/^/  autopkgtest: /'
+for test in command-line buttons; do
+  grep -Eq "^$test +PASS" "$work/autopkgtest.log" || fail "autopkgtest: $test did not pass"
+done
 in_root "$troot" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q racetally-vowelsort </dev/null \
   >"$work/apt-purge.log" 2>&1 || { tail -n 20 "$work/apt-purge.log" >&2; fail "apt-get purge"; }
 ! in_root "$troot" dpkg-query -W racetally-vowelsort >/dev/null 2>&1 || fail "the package is still installed"
