@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "filefixtures.h"
+#include "textappender.h"
 #include "textfile.h"
 
 Q_DECLARE_METATYPE(TextFormat)
@@ -311,11 +312,10 @@ void TestTextFile::appendFormats()
     if (existed)
         writeBytes("out.txt", earlier);
 
-    TextFileAppender file;
-    QVERIFY(file.open("out.txt", newFile));
-    file.writeLine("ёж");
-    file.writeLine("");
-    QVERIFY2(file.close(), qPrintable(file.problem()));
+    TextFileAppender file("out.txt", newFile);
+    file.addLine("ёж");
+    file.addLine("");
+    QVERIFY2(file.appendAll(), qPrintable(file.problem()));
     QCOMPARE(readBytes("out.txt"), (existed ? earlier : QByteArray()) + appended);
 }
 
@@ -373,11 +373,9 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
         QCOMPARE(::chmod(".", 0777), 0); // let the unprivileged child in
     }
     const auto append = [&] {
-        TextFileAppender file;
-        if (!file.open(name))
-            return QString("<not opened>");
-        file.writeLine("слово");
-        return file.close() ? QString("<written>") : file.problem();
+        TextFileAppender file(name);
+        file.addLine("слово");
+        return file.appendAll() ? QString("<written>") : file.problem();
     };
     QCOMPARE(
         locked ? unprivileged(append) : append(), reason.contains("%1") ? reason.arg(QDir::currentPath()) : reason);
@@ -420,11 +418,10 @@ void TestTextFile::failedAppendIsTakenBack()
     tight.rlim_cur = (existed ? earlier.size() : 0) + 10;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
 
-    TextFileAppender file;
-    QVERIFY(file.open("sort.txt", cp1251));
+    TextFileAppender file("sort.txt", cp1251);
     for (int i = 0; i < 10; ++i)
-        file.writeLine(line);
-    const bool written = file.close();
+        file.addLine(line);
+    const bool written = file.appendAll();
 
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);

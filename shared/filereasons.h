@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "textencoding.h"
+
+// Why a file could not be read or written, in Russian, ready to show the
+// user. Every wording of the file layer is here, once.
+
+// What was being done when the system said no: the same refusal of access
+// means something else to a reader, a writer and one about to create.
+enum class FileAccess { Read, Write, Create };
+
+// What a system error code means.
+QString errorReason(int error, FileAccess access = FileAccess::Read);
+// The same for an error about the file at path: a name not found may be a
+// link that leads nowhere.
+QString errorReason(int error, FileAccess access, const QByteArray &path);
+
+QString readFailure(int error);
+QString notRegularFile();
+QString missingCodePage();
+QString lineTooLong(int line);
+QString encodingUnreadable();
+// Says which character of word the encoding cannot hold.
+QString unmappableWord(const QString &word, TextEncoding encoding);
