@@ -116,6 +116,12 @@ QString encodingUnreadable()
     return QStringLiteral("нет прав на чтение файла, а без них не узнать его кодировку");
 }
 
+QString rollBackFailed(const QString &reason, int error)
+{
+    return QStringLiteral("%1, а начало дописанного убрать из файла не удалось: %2")
+        .arg(reason, errorReason(error, FileAccess::Write));
+}
+
 // A long word is cut around that character, which stays in view: whole, a
 // word of a thousand letters would make the message wider than the screen.
 QString unmappableWord(const QString &word, TextEncoding encoding)

@@ -23,5 +23,7 @@ QString notRegularFile();
 QString missingCodePage();
 QString lineTooLong(int line);
 QString encodingUnreadable();
+// An append failed for reason, and what it had written could not be cut off.
+QString rollBackFailed(const QString &reason, int error);
 // Says which character of word the encoding cannot hold.
 QString unmappableWord(const QString &word, TextEncoding encoding);

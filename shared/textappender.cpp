@@ -64,12 +64,17 @@ TextFileAppender::~TextFileAppender()
 bool TextFileAppender::fail(const QString &reason)
 {
     lastProblem = reason;
-    if (fd >= 0) {
-        rollBack();
+    if (const int error = rollBack())
+        lastProblem = rollBackFailed(reason, error);
+    if (fd >= 0)
         ::close(fd);
-        fd = -1;
-    }
+    fd = -1;
     return false;
+}
+
+bool TextFileAppender::failWriting(int error)
+{
+    return fail(errorReason(error, FileAccess::Write, path));
 }
 
 bool TextFileAppender::appendAll()
@@ -175,26 +180,30 @@ bool TextFileAppender::writeAll(const QByteArray &bytes)
     if (!failure && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         failure = errno;
     if (failure)
-        return fail(errorReason(failure, FileAccess::Write, path));
+        return failWriting(failure);
     const int closed = ::close(fd);
     const int error = errno;
     fd = -1;
-    if (closed != 0) {
-        rollBack();
-        return fail(errorReason(error, FileAccess::Write, path));
-    }
-    return true;
+    return closed == 0 || failWriting(error);
 }
 
-// Leaves the file as the append found it: cut back to its old size, or
-// removed again when the append made it (and the name still means it).
-void TextFileAppender::rollBack()
+// Leaves the file as the append found it: removed again when the append
+// made it, else cut back to its old size (through the name, once the
+// descriptor is closed, as long as the name still means the same file).
+// Returns why the bytes written are still in the file, or 0.
+int TextFileAppender::rollBack()
 {
-    if (writing && fd >= 0 && S_ISREG(info.st_mode))
-        (void)::ftruncate(fd, info.st_size);
     struct stat named {
     };
-    if (created && ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev
-        && named.st_ino == info.st_ino)
-        ::unlink(path.constData());
+    const bool same = ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev
+        && named.st_ino == info.st_ino;
+    if (created && same && ::unlink(path.constData()) == 0)
+        return 0;
+    if (!writing || !S_ISREG(info.st_mode))
+        return 0;
+    if (fd >= 0)
+        return ::ftruncate(fd, info.st_size) == 0 ? 0 : errno;
+    if (!same)
+        return ENOENT;
+    return ::truncate(path.constData(), info.st_size) == 0 ? 0 : errno;
 }

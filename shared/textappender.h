@@ -34,8 +34,9 @@ private:
     bool learnEncoding();
     bool encodeAll(QByteArray &bytes);
     bool writeAll(const QByteArray &bytes);
-    void rollBack();
+    int rollBack();
     bool fail(const QString &reason);
+    bool failWriting(int error);
 
     QString fileName;
     QByteArray path;

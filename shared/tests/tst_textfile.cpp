@@ -5,9 +5,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +25,10 @@ Q_DECLARE_METATYPE(TextFormat)
 
 namespace {
 
-// Runs what in a child process that has dropped root's privileges (running
-// as nobody), so permissions hold for it; returns what it returned.
-QString unprivileged(const std::function<QString()> &what)
+// Runs what in a child process, after prepare (which says whether it
+// worked); returns what it returned. What the child changes about itself
+// (limits, privileges, a system call filter) ends with it.
+QString inChild(const std::function<bool()> &prepare, const std::function<QString()> &what)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -30,11 +36,7 @@ QString unprivileged(const std::function<QString()> &what)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        QByteArray answer;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            answer = "<could not drop privileges>";
-        else
-            answer = what().toUtf8();
+        const QByteArray answer = prepare() ? what().toUtf8() : QByteArray("<could not prepare the child>");
         const bool sent = ::write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
         ::_exit(sent ? 0 : 1);
     }
@@ -48,6 +50,36 @@ QString unprivileged(const std::function<QString()> &what)
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<child failed>";
     return QString::fromUtf8(answer);
+}
+
+// Runs what as nobody when the test runs as root, so permissions hold for it.
+QString unprivileged(const std::function<QString()> &what)
+{
+    return inChild(
+        [] { return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0); },
+        what);
+}
+
+// Lets a file grow by at most bytes more than size before writes fail.
+bool limitFileSize(qint64 size)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tight{rlim_t(size), rlim_t(size)};
+    return ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+}
+
+// Makes every ftruncate of this process fail with EIO, as a disk that
+// fails while a partial append is being cut off.
+bool failTruncation()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // Makes a folder, works in it and removes it, as a user may remove the
@@ -84,6 +116,7 @@ private slots:
     void appendProblemsLeaveFileAsItWas();
     void failedAppendIsTakenBack_data();
     void failedAppendIsTakenBack();
+    void failedRollBackIsReported();
     void unknownErrorHasItsCode();
 
 private:
@@ -379,8 +412,10 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
     };
     QCOMPARE(
         locked ? unprivileged(append) : append(), reason.contains("%1") ? reason.arg(QDir::currentPath()) : reason);
-    if (kind == "read-only" || kind == "write-only")
+    if (kind == "read-only" || kind == "write-only") {
+        QCOMPARE(::chmod("sort.txt", 0644), 0); // only root could read a write-only file back
         QCOMPARE(readBytes(name), earlier);
+    }
     if (kind == "closed-folder")
         QVERIFY(!QFileInfo::exists(name));
 }
@@ -431,6 +466,22 @@ void TestTextFile::failedAppendIsTakenBack()
         QCOMPARE(readBytes("sort.txt"), earlier);
     else
         QVERIFY2(!QFileInfo::exists("sort.txt"), "a sort.txt that was not there is left behind");
+}
+
+void TestTextFile::failedRollBackIsReported()
+{
+    const QByteArray earlier(100, 'e');
+    writeBytes("sort.txt", earlier);
+    const QString problem = inChild([&] { return limitFileSize(earlier.size() + 10) && failTruncation(); },
+        [] {
+            TextFileAppender file("sort.txt", cp1251);
+            file.addLine("слово слово слово");
+            return file.appendAll() ? QString("<written>") : file.problem();
+        });
+    QCOMPARE(problem,
+        QString("файл стал бы больше, чем разрешено, а начало дописанного убрать из файла не удалось: ошибка "
+                "ввода-вывода на диске"));
+    QCOMPARE(readBytes("sort.txt").size(), earlier.size() + 10); // what the message says is so
 }
 
 void TestTextFile::unknownErrorHasItsCode()
