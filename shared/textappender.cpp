@@ -52,8 +52,7 @@ TextFileAppender::TextFileAppender(QString name, TextFormat newFile)
     : fileName(std::move(name))
     , path(QFile::encodeName(fileName))
     , format(newFile)
-{
-}
+{ }
 
 TextFileAppender::~TextFileAppender()
 {
@@ -195,8 +194,8 @@ int TextFileAppender::rollBack()
 {
     struct stat named {
     };
-    const bool same = ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev
-        && named.st_ino == info.st_ino;
+    const bool same
+        = ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
     if (created && same && ::unlink(path.constData()) == 0)
         return 0;
     if (!writing || !S_ISREG(info.st_mode))
