@@ -116,6 +116,23 @@ QString encodingUnreadable()
     return QStringLiteral("нет прав на чтение файла, а без них не узнать его кодировку");
 }
 
+QString encodingNotTold(const EncodingGuess &guess)
+{
+    const QString unsure = QStringLiteral("не узнать наверняка, в какой кодировке файл: ");
+    if (guess.verdict == EncodingGuess::Verdict::DamagedUtf8)
+        return unsure + QStringLiteral("в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает");
+    return unsure
+        + QStringLiteral("текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 (%1)")
+              .arg(guess.detected.isEmpty() ? QStringLiteral("определитель кодировок не узнал никакой")
+                                            : QStringLiteral("определитель кодировок назвал %1").arg(guess.detected));
+}
+
+QString encodingsDiffer(TextEncoding start, TextEncoding end)
+{
+    return QStringLiteral("не узнать наверняка, в какой кодировке файл: его начало в %1, а конец в %2")
+        .arg(encodingName(start), encodingName(end));
+}
+
 QString rollBackFailed(const QString &reason, int error)
 {
     return QStringLiteral("%1, а начало дописанного убрать из файла не удалось: %2")

@@ -23,6 +23,10 @@ QString notRegularFile();
 QString missingCodePage();
 QString lineTooLong(int line);
 QString encodingUnreadable();
+// The encoding could not be told with confidence: what was found instead.
+QString encodingNotTold(const EncodingGuess &guess);
+// The start and the end of one file are in two encodings.
+QString encodingsDiffer(TextEncoding start, TextEncoding end);
 // An append failed for reason, and what it had written could not be cut off.
 QString rollBackFailed(const QString &reason, int error);
 // Says which character of word the encoding cannot hold.

@@ -10,40 +10,33 @@
 
 namespace {
 
-// An existing file is looked through for its encoding this much at a time.
-constexpr qsizetype scanChunk = qsizetype(64) * 1024;
+// The encoding of an existing file is learnt from its first and its last
+// 64 KiB (the whole file when it is no larger than both): an append costs
+// the same however large the file has grown.
+constexpr qsizetype encodingSample = qsizetype(64) * 1024;
 
 bool pipeOrSocket(const struct stat &info)
 {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
-// The encoding of the text a file already holds, read through fd from its
-// start. Nothing for all-ASCII text.
-std::optional<TextFormat> formatOfContent(int fd, int &error)
+// length bytes from offset, or fewer where the file ends; the error, or 0.
+int readAt(int fd, off_t offset, qsizetype length, QByteArray &bytes)
 {
-    QByteArray chunk(scanChunk, Qt::Uninitialized);
-    EncodingScan scan;
-    for (off_t offset = 0; !scan.settled();) {
-        const ssize_t n = ::pread(fd, chunk.data(), size_t(scanChunk), offset);
+    bytes.resize(length);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(length - done), offset + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = errno;
-            return std::nullopt;
-        }
+        if (n < 0)
+            return errno;
         if (n == 0)
             break;
-        const QByteArrayView read(chunk.constData(), n);
-        if (offset == 0)
-            if (const auto bom = formatOfBom(read))
-                return TextFormat{bom->encoding, false};
-        offset += n;
-        scan.add(read);
+        done += n;
     }
-    if (const auto encoding = scan.encoding())
-        return TextFormat{*encoding, false};
-    return std::nullopt;
+    bytes.resize(done);
+    return 0;
 }
 
 } // namespace
@@ -133,24 +126,65 @@ bool TextFileAppender::learnEncoding()
         return true;
     if (!readable)
         return fail(encodingUnreadable());
-    int error = 0;
-    const std::optional<TextFormat> existing = formatOfContent(fd, error);
-    if (error != 0)
+    const qsizetype size = info.st_size;
+    const bool whole = size <= 2 * encodingSample;
+    QByteArray head, tail;
+    if (const int error = readAt(fd, 0, whole ? size : encodingSample, head))
         return fail(readFailure(error));
-    if (existing)
-        format = *existing;
+    if (const auto bom = formatOfBom(head)) {
+        format = {bom->encoding, false};
+        return learnLastLineEnd(bomFor(bom->encoding).size());
+    }
+    std::optional<TextEncoding> found;
+    const auto take = [&](const EncodingGuess &guess) {
+        if (guess.verdict == EncodingGuess::Verdict::Ascii)
+            return true;
+        if (guess.verdict != EncodingGuess::Verdict::Known)
+            return fail(encodingNotTold(guess));
+        if (found && *found != guess.encoding)
+            return fail(encodingsDiffer(*found, guess.encoding));
+        found = guess.encoding;
+        return true;
+    };
+    if (!take(guessEncoding(head, {false, !whole})))
+        return false;
+    if (!whole) {
+        const off_t start = (size - encodingSample) & ~off_t(1); // whole units of UTF-16
+        if (const int error = readAt(fd, start, size - start, tail))
+            return fail(readFailure(error));
+        if (!take(guessEncoding(tail, {true, false})))
+            return false;
+    }
+    if (found)
+        format = {*found, false};
     else if (unitSize(format.encoding) == 2)
         // UTF-16 after 8-bit lines could be read by nothing; UTF-8 keeps
         // the file whole, since its ASCII is UTF-8 already.
         format = TextFormat{TextEncoding::Utf8, false};
+    return learnLastLineEnd(0);
+}
+
+// Whether the file's last line is ended, so no word is glued onto it.
+bool TextFileAppender::learnLastLineEnd(qsizetype textStart)
+{
+    const int unit = unitSize(format.encoding);
+    lastLineOpen = false;
+    if (info.st_size - textStart < unit)
+        return true; // a BOM alone: no line yet
+    QByteArray last;
+    if (const int error = readAt(fd, info.st_size - unit, unit, last))
+        return fail(readFailure(error));
+    QStringDecoder decoder = decoderFor(format.encoding);
+    const QString end = decoder.decode(last);
+    lastLineOpen = end != u"\n" && end != u"\r";
     return true;
 }
 
 bool TextFileAppender::encodeAll(QByteArray &bytes)
 {
     QStringEncoder encoder = encoderFor(format.encoding);
-    bytes = format.bom ? bomFor(format.encoding) : QByteArray();
     const QByteArray lineEnd = encoder.encode(u"\r\n");
+    bytes = format.bom ? bomFor(format.encoding) : lastLineOpen ? lineEnd : QByteArray();
     for (const QString &line : std::as_const(pending)) {
         const QByteArray encoded = encoder.encode(line);
         if (encoder.hasError())

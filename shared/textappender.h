@@ -11,11 +11,14 @@
 // called; nothing touches the file before that. The file gets either all of
 // the lines or, on any failure, nothing at all (and a file the append
 // created is removed again). A file that already holds text keeps its
-// encoding; a new or empty one gets the format given, with its BOM only at
-// the very start; an all-ASCII one gets that format too, save that UTF-16
-// becomes UTF-8 there. Lines end in CR LF in every encoding. A line the
-// encoding cannot hold is never written with a substitute: the append fails
-// as a whole. Failures are not thrown: problem() says why, in Russian.
+// encoding, learnt from its first and last 64 KiB (guessEncoding); one whose
+// encoding cannot be told, or whose two ends differ, is left as it is. A new
+// or empty file gets the format given, with its BOM only at the very start;
+// an all-ASCII one gets that format too, save that UTF-16 becomes UTF-8
+// there. Lines end in CR LF in every encoding, and a last line without a
+// line end gets one before the first new line. A line the encoding cannot
+// hold is never written with a substitute: the append fails as a whole.
+// Failures are not thrown: problem() says why, in Russian.
 class TextFileAppender
 {
 public:
@@ -32,6 +35,7 @@ public:
 private:
     bool openOrCreate();
     bool learnEncoding();
+    bool learnLastLineEnd(qsizetype textStart);
     bool encodeAll(QByteArray &bytes);
     bool writeAll(const QByteArray &bytes);
     int rollBack();
@@ -48,5 +52,6 @@ private:
     bool readable = true; // opened for reading as well
     bool created = false; // this append made the file
     bool writing = false; // bytes may have gone in
+    bool lastLineOpen = false; // the file's last line has no line end yet
     QString lastProblem;
 };

@@ -12,9 +12,6 @@ namespace {
 
 // Read a little more than the lines asked for, never the whole file.
 constexpr qsizetype readChunk = qsizetype(16) * 1024;
-// A code point takes at most four bytes in UTF-8 and in UTF-16: a line with
-// more bytes than this is too long in any encoding.
-constexpr qsizetype maxLineBytes = qsizetype(maxItemLength) * 4;
 
 QString trimmedBlanks(const QString &text)
 {
@@ -40,7 +37,8 @@ bool TextFileReader::open(const QString &name, int lookAhead)
     close();
     if (!openRegular(QFile::encodeName(name)))
         return false;
-    learnEncoding(lookAhead);
+    if (!learnEncoding(lookAhead))
+        return false;
     decoder = decoderFor(textFormat.encoding);
     if (!decoder.isValid())
         return fail(missingCodePage());
@@ -67,7 +65,7 @@ bool TextFileReader::openRegular(const QByteArray &path)
     return true;
 }
 
-void TextFileReader::learnEncoding(int lookAhead)
+bool TextFileReader::learnEncoding(int lookAhead)
 {
     ensure(3);
     if (const auto bom = formatOfBom(QByteArrayView(buffer))) {
@@ -75,11 +73,19 @@ void TextFileReader::learnEncoding(int lookAhead)
         position = bomFor(bom->encoding).size();
         unitSize = ::unitSize(bom->encoding);
         bigEndian = bom->encoding == TextEncoding::Utf16BE;
-        return;
+        return true;
+    }
+    // UTF-16 lines end in 16-bit units: it is told before any line is split.
+    ensure(readChunk);
+    if (const auto utf16 = utf16WithoutBom(QByteArrayView(buffer).first(std::min(buffer.size(), readChunk)))) {
+        textFormat = {*utf16, false};
+        unitSize = 2;
+        bigEndian = *utf16 == TextEncoding::Utf16BE;
+        return true;
     }
     // The lines to be read decide, and only they: the count stays as cheap
     // as the lines it reads.
-    EncodingScan scan;
+    QByteArray looked;
     while (ahead.size() < lookAhead) {
         std::optional<Line> line = readLine();
         if (!line)
@@ -87,10 +93,19 @@ void TextFileReader::learnEncoding(int lookAhead)
         ahead << *line;
         if (!line->problem.isEmpty())
             break;
-        scan.add(line->bytes);
-        scan.add("\n");
+        looked += line->bytes + '\n';
     }
-    textFormat = {scan.encoding().value_or(TextEncoding::Windows1251), false};
+    const EncodingGuess guess = guess8BitEncoding(looked);
+    switch (guess.verdict) {
+    case EncodingGuess::Verdict::Ascii:
+        textFormat = {}; // reads alike in any 8-bit encoding
+        return true;
+    case EncodingGuess::Verdict::Known:
+        textFormat = {guess.encoding, false};
+        return true;
+    default:
+        return fail(encodingNotTold(guess));
+    }
 }
 
 // At least count bytes from position in the buffer, unless the file ends
@@ -158,12 +173,12 @@ std::optional<QString> TextFileReader::decodeLine(const Line &line)
         lastProblem = line.problem;
         return std::nullopt;
     }
-    const QString text = decoder.decode(line.bytes);
-    if (text.toUcs4().size() > maxItemLength) {
+    const QString item = trimmedBlanks(decoder.decode(line.bytes));
+    if (item.toUcs4().size() > maxItemLength) {
         lastProblem = lineTooLong(line.number);
         return std::nullopt;
     }
-    return trimmedBlanks(text);
+    return item;
 }
 
 std::optional<QString> TextFileReader::readItem()

@@ -15,12 +15,18 @@
 // worked, and problem() says why not, in Russian, ready to show the user.
 // Only regular files are read, and nothing ever waits on a pipe or a device.
 
-// The longest item, in characters (code points); a longer line is refused,
-// so no line is ever held beyond a few kilobytes.
+// The longest item, in characters (code points), once the blanks and tabs
+// around it are dropped; a longer one is refused.
 inline constexpr int maxItemLength = 1000;
+// A code point takes at most four bytes in UTF-8 and in UTF-16; with room
+// for blanks around the longest item, a line with more bytes than this is
+// refused unread, so no line is ever held beyond a few kilobytes.
+inline constexpr qsizetype maxLineBytes = qsizetype(maxItemLength) * 4 + 256;
 
 // Reads one item per line. A BOM names the encoding (UTF-8, UTF-16LE or
-// UTF-16BE); without one the lines looked at decide (see EncodingScan). A
+// UTF-16BE); without one the first chunk read tells UTF-16, else the lines
+// looked at decide (guess8BitEncoding), and an encoding not told with
+// confidence is refused with a reason: no item is read then. A
 // line ends in CR LF, LF or a lone CR (in UTF-16, 16-bit units of them), or
 // at the end of the file; no line end reaches an item. Blanks and tabs
 // around an item are dropped; everything else in the line is kept as it
@@ -51,7 +57,7 @@ private:
     };
     bool fail(const QString &reason);
     bool openRegular(const QByteArray &path);
-    void learnEncoding(int lookAhead);
+    bool learnEncoding(int lookAhead);
     bool ensure(qsizetype count);
     std::optional<Line> readLine();
     std::optional<QString> decodeLine(const Line &line);
