@@ -184,6 +184,13 @@ EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
         return {};
     if (uncut(bytes, cut).isValidUtf8())
         return {Verdict::Known, TextEncoding::Utf8, {}};
+    // A few kilobytes of text tell the detector all it can learn (and its
+    // cost grows with what it is given); the sample ends at a line end.
+    constexpr qsizetype detectorSample = 4096;
+    if (bytes.size() > detectorSample) {
+        const qsizetype end = bytes.first(detectorSample).lastIndexOf('\n');
+        bytes = bytes.first(end > 0 ? end + 1 : detectorSample);
+    }
     const Detector detector(uchardet_new(), &uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
         return {Verdict::Unknown, TextEncoding::Windows1251, {}};

@@ -75,9 +75,11 @@ bool TextFileReader::learnEncoding(int lookAhead)
         bigEndian = bom->encoding == TextEncoding::Utf16BE;
         return true;
     }
-    // UTF-16 lines end in 16-bit units: it is told before any line is split.
-    ensure(readChunk);
-    if (const auto utf16 = utf16WithoutBom(QByteArrayView(buffer).first(std::min(buffer.size(), readChunk)))) {
+    // UTF-16 lines end in 16-bit units: it is told before any line is
+    // split, from the start of the file (ten words take a few hundred bytes).
+    constexpr qsizetype utf16Sample = 4096;
+    ensure(utf16Sample);
+    if (const auto utf16 = utf16WithoutBom(QByteArrayView(buffer).first(std::min(buffer.size(), utf16Sample)))) {
         textFormat = {*utf16, false};
         unitSize = 2;
         bigEndian = *utf16 == TextEncoding::Utf16BE;
