@@ -1,10 +1,14 @@
 // libFuzzer target over what reads slova.txt: the choice of encoding, the
 // item reader and the vowel count, fed arbitrary bytes. A small model of the
 // rules (lines split and trimmed on their own, then decoded) must agree with
-// the reader on every item of the first ten lines, on a line too long and on
-// a file too short; no item may hold a line end, and a count can never
-// exceed its word's length. The input lives in an anonymous memory file, so
-// no run leaves a file behind, not even one that crashes.
+// the reader on every item of the first ten lines, on a line too long, on a
+// file too short and on a file whose encoding cannot be told; no item may
+// hold a line end, and a count can never exceed its word's length. The
+// model asks the same detector the reader does (guess8BitEncoding,
+// utf16WithoutBom) what encoding the lines it split are in, and nothing
+// else: which lines it gives them is the model's own. The input lives in an
+// anonymous memory file, so no run leaves a file behind, not even one that
+// crashes. Seeds: the encoding table, written out by fuzz_seeds.
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -44,6 +48,7 @@ QString inputPath()
 struct Expected {
     QStringList items;
     int tooLong = 0;
+    bool refused = false; // the encoding cannot be told
 };
 
 Expected model(const QByteArray &bytes)
@@ -60,6 +65,11 @@ Expected model(const QByteArray &bytes)
         start = 2;
         unit = 2;
         bigEndian = bytes.startsWith("\xFE\xFF");
+        decoder.emplace(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
+    } else if (const auto utf16
+        = utf16WithoutBom(QByteArrayView(bytes).first(std::min(bytes.size(), qsizetype(4096))))) {
+        unit = 2;
+        bigEndian = *utf16 == TextEncoding::Utf16BE;
         decoder.emplace(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
     }
 
@@ -93,32 +103,39 @@ Expected model(const QByteArray &bytes)
         lines << line;
 
     Expected expected;
-    // Without a BOM the lines up to the first one beyond any limit decide.
+    // Without a BOM the lines up to the first one beyond the byte bound decide.
     if (!decoder) {
-        bool valid = true, high = false;
+        QByteArray looked;
         for (const QByteArray &l : lines) {
-            if (l.size() > 4 * maxItemLength)
+            if (l.size() > maxLineBytes)
                 break;
-            valid = valid && l.isValidUtf8();
-            high = high || std::any_of(l.begin(), l.end(), [](char b) { return uchar(b) >= 0x80; });
+            looked += l + '\n';
         }
-        if (valid && high)
-            decoder.emplace(QStringConverter::Utf8, flags);
-        else
-            decoder.emplace("windows-1251", flags);
+        const EncodingGuess guess = guess8BitEncoding(looked);
+        if (guess.verdict == EncodingGuess::Verdict::DamagedUtf8 || guess.verdict == EncodingGuess::Verdict::Unknown) {
+            expected.refused = true;
+            return expected;
+        }
+        decoder.emplace(
+            decoderFor(guess.verdict == EncodingGuess::Verdict::Known ? guess.encoding : TextEncoding::Windows1251));
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = decoder->decode(lines[i]);
-        if (lines[i].size() > 4 * maxItemLength || text.toUcs4().size() > maxItemLength) {
+        if (lines[i].size() > maxLineBytes) {
             expected.tooLong = int(i) + 1;
             break;
         }
+        const QString text = decoder->decode(lines[i]);
         qsizetype from = 0, to = text.size();
         while (from < to && (text[from] == u' ' || text[from] == u'\t'))
             ++from;
         while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
             --to;
-        expected.items << text.mid(from, to - from);
+        const QString item = text.mid(from, to - from);
+        if (item.toUcs4().size() > maxItemLength) {
+            expected.tooLong = int(i) + 1;
+            break;
+        }
+        expected.items << item;
     }
     return expected;
 }
@@ -134,7 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Expected expected = model(bytes);
 
     TextFileReader reader;
-    check(reader.open(inputPath(), wordCount));
+    const bool opened = reader.open(inputPath(), wordCount);
+    check(opened == !expected.refused);
+    QString problem;
+    if (!opened) {
+        check(reader.problem().startsWith(QStringLiteral("не узнать наверняка, в какой кодировке файл: ")));
+        check(!readWords(inputPath(), problem) && problem.contains(reader.problem()));
+        return 0;
+    }
     int items = 0;
     while (const auto item = reader.readItem()) {
         check(!item->contains(u'\r') && !item->contains(u'\n'));
@@ -151,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         check(items >= wordCount);
 
-    QString problem;
     const auto words = readWords(inputPath(), problem);
     check(words.has_value() == problem.isEmpty());
     check(words.has_value() == (!expected.tooLong && expected.items.size() == wordCount));

@@ -4,34 +4,33 @@
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
-#include <QStringList>
 
 #include <optional>
 
-// Sequential text files, read item by item and appended to line by line.
-// Names are relative to the working directory. Failures are not thrown: each
-// call says whether it worked, and problem() says why not, in Russian, ready
-// to show the user. Only regular files are read, and nothing ever waits on a
-// pipe or a device.
+#include "filereasons.h"
+#include "textencoding.h"
 
-enum class TextEncoding { Windows1251, Utf8, Utf16LE, Utf16BE };
+// Sequential text files, read item by item. Names are relative to the
+// working directory. Failures are not thrown: each call says whether it
+// worked, and problem() says why not, in Russian, ready to show the user.
+// Only regular files are read, and nothing ever waits on a pipe or a device.
 
-struct TextFormat {
-    TextEncoding encoding = TextEncoding::Windows1251;
-    bool bom = false; // the file starts with a byte order mark
-    bool operator==(const TextFormat &) const = default;
-};
-
-// The longest item, in characters (code points); a longer line is refused,
-// so no line is ever held beyond a few kilobytes.
+// The longest item, in characters (code points), once the blanks and tabs
+// around it are dropped; a longer one is refused.
 inline constexpr int maxItemLength = 1000;
+// A code point takes at most four bytes in UTF-8 and in UTF-16; with room
+// for blanks around the longest item, a line with more bytes than this is
+// refused unread, so no line is ever held beyond a few kilobytes.
+inline constexpr qsizetype maxLineBytes = qsizetype(maxItemLength) * 4 + 256;
 
 // Reads one item per line. A BOM names the encoding (UTF-8, UTF-16LE or
-// UTF-16BE); without one the lines looked at decide: valid UTF-8 holding a
-// byte from 0x80 up is UTF-8, anything else Windows-1251. A line ends in
-// CR LF, LF or a lone CR (in UTF-16, 16-bit units of them), or at the end of
-// the file; no line end reaches an item. Blanks and tabs around an item are
-// dropped; everything else in the line is kept as it stands.
+// UTF-16BE); without one the first chunk read tells UTF-16, else the lines
+// looked at decide (guess8BitEncoding), and an encoding not told with
+// confidence is refused with a reason: no item is read then. A
+// line ends in CR LF, LF or a lone CR (in UTF-16, 16-bit units of them), or
+// at the end of the file; no line end reaches an item. Blanks and tabs
+// around an item are dropped; everything else in the line is kept as it
+// stands.
 class TextFileReader
 {
 public:
@@ -56,6 +55,9 @@ private:
         int number = 0;
         QString problem; // set when the line could not be read
     };
+    bool fail(const QString &reason);
+    bool openRegular(const QByteArray &path);
+    bool learnEncoding(int lookAhead);
     bool ensure(qsizetype count);
     std::optional<Line> readLine();
     std::optional<QString> decodeLine(const Line &line);
@@ -73,30 +75,3 @@ private:
     QList<Line> ahead;
     QString lastProblem;
 };
-
-// Collects the lines of one append and writes them when closed, in one go:
-// the file gets either all of them or, on any failure, nothing at all (and a
-// file the append created is removed again). A file that already holds text
-// keeps its encoding; a new or empty one gets the format given to open(),
-// with its BOM only at the very start; an all-ASCII one gets that format too,
-// save that UTF-16 becomes UTF-8 there. Lines end in CR LF in every
-// encoding. A line the encoding cannot hold is never written with a
-// substitute: the append fails as a whole.
-class TextFileAppender
-{
-public:
-    bool open(const QString &name, TextFormat newFile = {}); // created on close() if missing
-    void writeLine(const QString &value);
-    bool close();
-    QString problem() const { return lastProblem; }
-
-private:
-    QString fileName;
-    TextFormat newFormat;
-    QStringList pending;
-    bool opened = false;
-    QString lastProblem;
-};
-
-// What a system error code means, in Russian, for the user.
-QString errorReason(int error);

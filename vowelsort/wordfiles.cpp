@@ -28,13 +28,11 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem)
 
 bool appendWords(const QString &fileName, const Words &words, TextFormat newFile, QString &problem)
 {
-    TextFileAppender file;
-    if (file.open(fileName, newFile)) {
-        for (int i = 1; i <= wordCount; ++i)
-            file.writeLine(words[i]);
-        if (file.close())
-            return true;
-    }
+    TextFileAppender file(fileName, newFile);
+    for (int i = 1; i <= wordCount; ++i)
+        file.addLine(words[i]);
+    if (file.appendAll())
+        return true;
     problem = QStringLiteral("Не удалось дописать слова в файл %1: %2.").arg(fileName, file.problem());
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "textappender.h"
 #include "textfile.h"
 #include "wordcount.h"
 

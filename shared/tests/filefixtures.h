@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // File fixtures written byte for byte, so no test file comes from the
 // converters under test.
@@ -31,4 +35,30 @@ inline QByteArray utf16(const QString &text, bool bigEndian)
         bytes += bigEndian ? low : high;
     }
     return bytes;
+}
+
+// What a test puts under a file's name instead of a plain file.
+enum class Place {
+    Nothing,
+    Folder,
+    Pipe, // a named pipe, with neither reader nor writer
+    Link, // a symbolic link to the target given
+    RemovedWorkingFolder, // the name in a working folder that was removed
+};
+
+inline bool makePlace(Place place, const QString &name, const QString &target = {})
+{
+    switch (place) {
+    case Place::Nothing:
+        return true;
+    case Place::Folder:
+        return QDir().mkdir(name);
+    case Place::Pipe:
+        return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0;
+    case Place::Link:
+        return QFile::link(target, name);
+    case Place::RemovedWorkingFolder:
+        return QDir().mkdir("gone") && QDir::setCurrent("gone") && ::rmdir("../gone") == 0;
+    }
+    return false;
 }

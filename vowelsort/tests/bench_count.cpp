@@ -3,10 +3,14 @@
 // same, since only the first ten lines are read; and the ten lines in UTF-8,
 // where the encoding is decided from them before they are decoded.
 // Appending the ten words to a sort.txt that is empty or already holds
-// 100 MB, which is looked through for its encoding (to the end when it is
-// UTF-8; Windows-1251 shows itself at the first byte that UTF-8 rejects).
-// Then one press of «Пуск» in the window, repaint included, on the longest
-// words there are and on a file whose first line is 20 MB long.
+// 100 MB, whose first and last 64 KiB tell its encoding. Then one press of
+// «Пуск» in the window, repaint included, on the longest words there are and
+// on a file whose first line is 20 MB long, and one press of «Сортировка»
+// with a 1 GB sort.txt.
+// Before the benchmarks, a table: for files of ten words drawn from a
+// Russian word list (hunspell-ru's dictionary) in every encoding of the
+// encoding table, how often the reader reads them right, refuses them with
+// a message, or reads them wrong.
 // Run: build/vowelsort/tests/bench_count
 #include <QApplication>
 #include <QDir>
@@ -14,6 +18,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -21,19 +26,19 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
+#include <sys/stat.h>
 
 #include "benchmain.h"
+#include "encodingtable.h"
 #include "form1.h"
 #include "wordfiles.h"
 
 namespace {
 
 // The ten sample words, in Windows-1251 and in UTF-8.
-const QByteArray words1251(
-    "\xEC\xEE\xEB\xEE\xEA\xEE\r\n\xB8\xEB\xEA\xE0\r\n\xC0\xF0\xE1\xF3\xE7\r\n\xE1\xF0\xF0\r\n"
-    "\xEC\xE0\xEC\xE0\r\n\xEF\xE0\xEF\xE0\r\n\xEA\xEE\xF2\r\n\xF7\xE5\xF0\xE5\xEF\xE0\xF5\xE0\r\n"
-    "\xE9\xEE\xE3\xF3\xF0\xF2\r\n\xF0\xE0\xE4\xF3\xE3\xE0\r\n");
-const QByteArray wordsUtf8("молоко\r\nёлка\r\nАрбуз\r\nбрр\r\nмама\r\nпапа\r\nкот\r\nчерепаха\r\nйогурт\r\nрадуга\r\n");
+const QByteArray words1251 = encodedSamples[0].bytes;
+const QByteArray wordsUtf8 = encodedSamples[1].bytes;
 
 void countFile(benchmark::State &state)
 {
@@ -125,10 +130,10 @@ void pressStart(benchmark::State &state)
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        form.Text1->clear(); // the same empty box for the next press
+        form.findChild<QPlainTextEdit *>("Text1")->clear(); // the same empty box for the next press
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -136,13 +141,144 @@ void pressStart(benchmark::State &state)
     state.SetLabel(std::array{"10 x 1000 Cyrillic", "10 x 1000 CJK", "first line 20 MB"}[state.range(0)]);
 }
 
+// «Сортировка» with a sort.txt of 1 GB of UTF-8 words beside it.
+void pressSort(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    QFile sorted("sort.txt");
+    if (!sorted.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write sort.txt");
+        return;
+    }
+    const QByteArray block = encodedSamples[1].bytes.repeated(1 << 16);
+    for (int64_t written = 0; written < state.range(0); written += block.size())
+        sorted.write(block);
+    sorted.flush();
+    const qint64 before = sorted.size();
+    QFile words("slova.txt");
+    if (!words.open(QIODevice::WriteOnly) || words.write(encodedSamples[1].bytes) < 0) {
+        state.SkipWithError("cannot write slova.txt");
+        return;
+    }
+    words.close();
+    int reports = 0;
+    Form1 form([&reports](QWidget *, const QString &) { ++reports; });
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QTest::mouseClick(form.findChild<QPushButton *>("Command3"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        sorted.resize(before);
+        form.findChild<QPlainTextEdit *>("Text2")->clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(before) / 1e6;
+    state.counters["reports_per_press"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
+}
+
+// Words of Cyrillic letters only, from hunspell-ru's dictionary (its entries
+// are "word/flags" lines in UTF-8, after a first line with their number).
+QStringList russianWords()
+{
+    QFile file("/usr/share/hunspell/ru_RU.dic");
+    QStringList list;
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    file.readLine();
+    while (!file.atEnd()) {
+        const QString word = QString::fromUtf8(file.readLine()).trimmed().section(u'/', 0, 0);
+        const bool cyrillic = word.size() >= 2 && std::all_of(word.begin(), word.end(), [](QChar c) {
+            return (c >= u'А' && c <= u'я') || c == u'ё' || c == u'Ё';
+        });
+        if (cyrillic)
+            list << word;
+    }
+    return list;
+}
+
+QByteArray encodedLines(const QStringList &words, TextEncoding encoding)
+{
+    QString text;
+    for (const QString &word : words)
+        text += word + "\r\n";
+    QStringEncoder encoder = encoderFor(encoding);
+    return encoder.encode(text);
+}
+
+// Ten words as the table's row makes them.
+QByteArray wordFile(const EncodedSample &sample, const QStringList &words)
+{
+    switch (sample.damage) {
+    case Damage::StrayByte:
+        return encodedLines(words.first(4), TextEncoding::Utf8) + '\xFF'
+            + encodedLines(words.sliced(4), TextEncoding::Utf8);
+    case Damage::HalfWindows1251:
+        return encodedLines(words.first(5), TextEncoding::Utf8)
+            + encodedLines(words.sliced(5), TextEncoding::Windows1251);
+    case Damage::None:
+        break;
+    }
+    return encodedLines(words, sample.encoding);
+}
+
+void printDetectionTable()
+{
+    const QStringList dictionary = russianWords();
+    if (dictionary.isEmpty()) {
+        std::printf("No /usr/share/hunspell/ru_RU.dic (hunspell-ru): no table of encodings.\n\n");
+        return;
+    }
+    constexpr int draws = 2000;
+    QTemporaryDir dir;
+    const QString name = dir.filePath("slova.txt");
+    std::printf("Files of ten words from hunspell-ru (%lld words), %d draws per encoding:\n",
+        qlonglong(dictionary.size()), draws);
+    std::printf("%-44s %10s %10s %10s\n", "encoding", "right", "refused", "wrong");
+    for (const EncodedSample &sample : encodedSamples) {
+        QRandomGenerator random(20261224); // the same draws every run
+        int right = 0, refused = 0, wrong = 0;
+        for (int draw = 0; draw < draws; ++draw) {
+            QStringList words;
+            for (int i = 0; i < wordCount; ++i)
+                words << dictionary[random.bounded(int(dictionary.size()))];
+            QFile file(name);
+            if (!file.open(QIODevice::WriteOnly) || file.write(wordFile(sample, words)) < 0)
+                return;
+            file.close();
+            QString problem;
+            const auto read = readWords(name, problem);
+            const bool damaged = sample.verdict != EncodingGuess::Verdict::Known;
+            bool same = read.has_value();
+            for (int i = 1; same && i <= wordCount; ++i)
+                same = read->words[i] == words[i - 1];
+            // A damaged file is read right when it is refused as damaged UTF-8.
+            if (damaged ? problem.contains("UTF-8, но с байтами") : same)
+                ++right;
+            else if (!read)
+                ++refused;
+            else
+                ++wrong;
+        }
+        std::printf("%-44s %9.2f%% %9.2f%% %9.2f%%\n", sample.name, 100.0 * right / draws, 100.0 * refused / draws,
+            100.0 * wrong / draws);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 BENCHMARK(countFile)->Args({0, 0})->Args({100'000'000, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(appendSorted)->Args({0, 0})->Args({100'000'000, 0})->Args({100'000'000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(pressStart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(pressSort)->Arg(1'000'000'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
+    printDetectionTable();
     return runBenchmarks(argc, argv);
 }

@@ -372,7 +372,7 @@ void TestForm1::sortFileKeepsItsEncoding_data()
     QTest::addColumn<QByteArray>("appended");
     const QString text = lines(sample), sorted = lines(sampleSorted);
     const QString yozh = QStringLiteral("ёж\r\n");
-    QTest::newRow("Windows-1251 file, UTF-8 words") << cp1251(yozh) << text.toUtf8() << cp1251(sorted);
+    QTest::newRow("Windows-1251 file, UTF-8 words") << sample1251 << text.toUtf8() << cp1251(sorted);
     QTest::newRow("UTF-8 file, Windows-1251 words") << yozh.toUtf8() << sample1251 << sorted.toUtf8();
     QTest::newRow("UTF-16LE file, Windows-1251 words")
         << "\xFF\xFE" + utf16(yozh, false) << sample1251 << utf16(sorted, false);
@@ -422,7 +422,7 @@ void TestForm1::unmappableWordLeavesSortFileAlone()
     QFETCH(QString, shown);
     QFETCH(QString, character);
     QFETCH(bool, utf16);
-    const QByteArray earlier = cp1251("ёж\r\n");
+    const QByteArray earlier = sample1251; // one short word would not tell its encoding
     writeBytes("sort.txt", earlier);
     QStringList words = sample;
     words[4] = word;

@@ -1,0 +1,219 @@
+#include "textencoding.h"
+
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+// The 8-bit encodings, by the names ICU (through Qt) converts them under.
+const char *codePage(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Koi8R:
+        return "KOI8-R";
+    case TextEncoding::Cp866:
+        return "IBM866";
+    case TextEncoding::Iso88595:
+        return "ISO-8859-5";
+    default:
+        return "windows-1251";
+    }
+}
+
+bool eightBit(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Windows1251 || encoding == TextEncoding::Koi8R || encoding == TextEncoding::Cp866
+        || encoding == TextEncoding::Iso88595;
+}
+
+QStringConverter::Encoding unicodeEncoding(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+} // namespace
+
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case TextEncoding::Koi8R:
+        return QStringLiteral("KOI8-R");
+    case TextEncoding::Cp866:
+        return QStringLiteral("CP866");
+    case TextEncoding::Iso88595:
+        return QStringLiteral("ISO-8859-5");
+    case TextEncoding::Windows1251:
+        break;
+    }
+    return QStringLiteral("Windows-1251");
+}
+
+QStringDecoder decoderFor(TextEncoding encoding)
+{
+    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    if (eightBit(encoding))
+        return QStringDecoder(codePage(encoding), flags);
+    return QStringDecoder(unicodeEncoding(encoding), flags);
+}
+
+QStringEncoder encoderFor(TextEncoding encoding)
+{
+    if (eightBit(encoding))
+        return QStringEncoder(codePage(encoding), QStringConverter::Flag::Stateless);
+    return QStringEncoder(unicodeEncoding(encoding), QStringConverter::Flag::Stateless);
+}
+
+QByteArray bomFor(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QByteArrayLiteral("\xEF\xBB\xBF");
+    case TextEncoding::Utf16LE:
+        return QByteArrayLiteral("\xFF\xFE");
+    case TextEncoding::Utf16BE:
+        return QByteArrayLiteral("\xFE\xFF");
+    default:
+        break;
+    }
+    return {};
+}
+
+std::optional<TextFormat> formatOfBom(QByteArrayView head)
+{
+    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+        if (head.startsWith(bomFor(encoding)))
+            return TextFormat{encoding, true};
+    return std::nullopt;
+}
+
+int unitSize(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+}
+
+namespace {
+
+bool textUnit(char16_t unit)
+{
+    switch (unit) {
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u'\u2013': // dashes, quotes and the ellipsis a word list may hold
+    case u'\u2014':
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u201C':
+    case u'\u201D':
+    case u'\u2026':
+        return true;
+    default:
+        return (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0x24F) || (unit >= 0x400 && unit <= 0x52F);
+    }
+}
+
+// The bytes without a UTF-8 sequence cut off at either end of the sample.
+QByteArrayView uncut(QByteArrayView bytes, SampleCut cut)
+{
+    const auto continuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
+    if (cut.atStart)
+        for (int i = 0; i < 3 && !bytes.isEmpty() && continuation(bytes.front()); ++i)
+            bytes = bytes.sliced(1);
+    if (cut.atEnd) {
+        // The last sequence starts at the last byte that is not 10xxxxxx;
+        // it is dropped when it needs more bytes than the sample has left.
+        qsizetype last = bytes.size() - 1;
+        while (last >= 0 && bytes.size() - last <= 4 && continuation(bytes[last]))
+            --last;
+        if (last >= 0 && bytes.size() - last <= 4) {
+            const uchar lead = uchar(bytes[last]);
+            const qsizetype needs = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (bytes.size() - last < needs)
+                bytes = bytes.first(last);
+        }
+    }
+    return bytes;
+}
+
+using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>;
+
+} // namespace
+
+std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    if (units == 0)
+        return std::nullopt;
+    std::optional<TextEncoding> found;
+    for (const TextEncoding order : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        qsizetype text = 0;
+        for (qsizetype i = 0; i < units; ++i) {
+            const uchar first = uchar(bytes[2 * i]), second = uchar(bytes[2 * i + 1]);
+            const char16_t unit = order == TextEncoding::Utf16LE ? second << 8 | first : first << 8 | second;
+            text += textUnit(unit) ? 1 : 0;
+        }
+        if (text * 10 >= units * 9) {
+            if (found)
+                return std::nullopt; // both orders read alike: nothing tells them apart
+            found = order;
+        }
+    }
+    return found;
+}
+
+EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
+{
+    using Verdict = EncodingGuess::Verdict;
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0x80) != 0; }))
+        return {};
+    if (uncut(bytes, cut).isValidUtf8())
+        return {Verdict::Known, TextEncoding::Utf8, {}};
+    // A few kilobytes of text tell the detector all it can learn (and its
+    // cost grows with what it is given); the sample ends at a line end.
+    constexpr qsizetype detectorSample = 4096;
+    if (bytes.size() > detectorSample) {
+        const qsizetype end = bytes.first(detectorSample).lastIndexOf('\n');
+        bytes = bytes.first(end > 0 ? end + 1 : detectorSample);
+    }
+    const Detector detector(uchardet_new(), &uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
+        return {Verdict::Unknown, TextEncoding::Windows1251, {}};
+    uchardet_data_end(detector.get());
+    const QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    struct Name {
+        const char *detected;
+        TextEncoding encoding;
+    };
+    static constexpr std::array names{Name{"WINDOWS-1251", TextEncoding::Windows1251},
+        Name{"MAC-CYRILLIC", TextEncoding::Windows1251}, Name{"KOI8-R", TextEncoding::Koi8R},
+        Name{"IBM866", TextEncoding::Cp866}, Name{"ISO-8859-5", TextEncoding::Iso88595}};
+    for (const Name &known : names)
+        if (name == known.detected)
+            return {Verdict::Known, known.encoding, {}};
+    if (name == "UTF-8")
+        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
+    return {Verdict::Unknown, TextEncoding::Windows1251, QString::fromLatin1(name)};
+}
+
+EncodingGuess guessEncoding(QByteArrayView bytes, SampleCut cut)
+{
+    if (const auto utf16 = utf16WithoutBom(bytes))
+        return {EncodingGuess::Verdict::Known, *utf16, {}};
+    return guess8BitEncoding(bytes, cut);
+}

@@ -1,0 +1,145 @@
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+
+#include "boxtext.h"
+#include "encodingtable.h"
+#include "filefixtures.h"
+#include "form1.h"
+
+Q_DECLARE_METATYPE(TextEncoding)
+
+// The word files as the window meets them: what «Пуск» shows and what
+// «Сортировка» leaves in sort.txt, for files in every encoding the table
+// holds, damaged ones and one whose last line has no line end.
+
+namespace {
+
+const QByteArray sample1251 = encodedSamples[0].bytes;
+const QByteArray sampleUtf8 = encodedSamples[1].bytes;
+// Where each sample word goes in the sorted order.
+constexpr std::array sortedOrder{3, 2, 6, 4, 5, 1, 8, 0, 9, 7};
+const QString notSure = "не узнать наверняка, в какой кодировке файл: ";
+
+// The sample's lines sorted, cut out of its bytes in some encoding.
+QByteArray sortedLines(const QByteArray &sample, TextEncoding encoding)
+{
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const QByteArray lineEnd = wide ? utf16(QStringLiteral("\r\n"), encoding == TextEncoding::Utf16BE) : "\r\n";
+    QList<QByteArray> lines;
+    for (qsizetype from = 0, to; (to = sample.indexOf(lineEnd, from)) >= 0; from = to + lineEnd.size())
+        lines << sample.mid(from, to - from) + lineEnd;
+    QByteArray sorted;
+    for (int i : sortedOrder)
+        sorted += lines.value(i);
+    return sorted;
+}
+
+} // namespace
+
+class TestWordFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void sortFileKeepsEveryEncoding_data();
+    void sortFileKeepsEveryEncoding();
+    void unsureWordFileShowsNoWord_data();
+    void unsureWordFileShowsNoWord();
+    void lastLineWithoutEndIsNotGluedOnto();
+
+private:
+    void press(const char *button) { QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton); }
+    QString box(const char *name) { return boxText(form->findChild<QPlainTextEdit *>(name)); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Form1> form;
+    QStringList reports;
+};
+
+void TestWordFiles::init()
+{
+    form.reset();
+    reports.clear();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+    form = std::make_unique<Form1>([this](QWidget *, const QString &text) { reports << text; });
+}
+
+void TestWordFiles::sortFileKeepsEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("known");
+    for (const EncodedSample &sample : encodedSamples)
+        QTest::newRow(sample.name) << sample.bytes << sample.encoding
+                                   << (sample.verdict == EncodingGuess::Verdict::Known);
+}
+
+void TestWordFiles::sortFileKeepsEveryEncoding()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, known);
+    writeBytes("slova.txt", sampleUtf8);
+    writeBytes("sort.txt", earlier);
+    press("Command1");
+    press("Command3");
+    QVERIFY(box("Text2").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
+    if (known) {
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(readBytes("sort.txt"), earlier + sortedLines(earlier, encoding));
+    } else {
+        QCOMPARE(reports,
+            QStringList{"Не удалось дописать слова в файл sort.txt: " + notSure
+                + "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает."});
+        QCOMPARE(readBytes("sort.txt"), earlier);
+    }
+}
+
+void TestWordFiles::unsureWordFileShowsNoWord_data()
+{
+    QTest::addColumn<QByteArray>("slova");
+    QTest::addColumn<QString>("found");
+    const QString damaged = "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает";
+    for (const EncodedSample &sample : encodedSamples)
+        if (sample.verdict == EncodingGuess::Verdict::DamagedUtf8)
+            QTest::newRow(sample.name) << sample.bytes << damaged;
+    QTest::newRow("Western European words, not told")
+        << QByteArray("caf\xE9\r\nna\xEFve\r\nsouffl\xE9\r\ncr\xE8me\r\nfa\xE7"
+                      "ade\r\nr\xE9sum\xE9\r\nd\xE9j\xE0\r\nentr\xE9"
+                      "e\r\nfianc\xE9"
+                      "e\r\nbr\xFBl\xE9"
+                      "e\r\n")
+        << "текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 (определитель "
+           "кодировок назвал ISO-8859-1)";
+}
+
+void TestWordFiles::unsureWordFileShowsNoWord()
+{
+    QFETCH(QByteArray, slova);
+    QFETCH(QString, found);
+    writeBytes("slova.txt", slova);
+    press("Command1");
+    QCOMPARE(reports, QStringList{"Не удалось прочитать файл slova.txt: " + notSure + found + "."});
+    QCOMPARE(box("Text1"), QString());
+}
+
+void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
+{
+    const QByteArray old("\xF1\xF2\xE0\xF0\xEE\xE5"); // «старое», no line end, as many editors save
+    writeBytes("sort.txt", old);
+    writeBytes("slova.txt", sample1251);
+    press("Command1");
+    press("Command3");
+    QCOMPARE(reports, QStringList());
+    QCOMPARE(readBytes("sort.txt"), old + "\r\n" + sortedLines(sample1251, TextEncoding::Windows1251));
+}
+
+QTEST_MAIN(TestWordFiles)
+#include "tst_wordfiles.moc"
