@@ -24,6 +24,7 @@
 
 #include "benchmain.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "wordfiles.h"
 
 namespace {
@@ -125,10 +126,10 @@ void pressStart(benchmark::State &state)
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        QTest::mouseClick(form.Command1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        form.Text1->clear(); // the same empty box for the next press
+        control<QPlainTextEdit>(form, "Text1")->clear(); // the same empty box for the next press
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
