@@ -52,6 +52,16 @@ std::unique_ptr<QWidget> buildWindow(const WindowLayout &layout)
     return window;
 }
 
+// The same, shown and active; nothing if it never became active.
+std::unique_ptr<QWidget> shownWindow(const WindowLayout &layout)
+{
+    auto window = buildWindow(layout);
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        window.reset();
+    return window;
+}
+
 double luminance(QColor colour)
 {
     const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -284,9 +294,8 @@ void TestRuntime::focusFollowsTabIndexAndLabelsNameBoxes()
     QFETCH(const WindowLayout *, layout);
     QFETCH(QStringList, tabOrder);
     QFETCH(QStringList, names);
-    const auto window = buildWindow(*layout);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const auto window = shownWindow(*layout);
+    QVERIFY(window);
     for (qsizetype i = 0; i <= tabOrder.size(); ++i) { // and round to the first again
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
@@ -305,9 +314,8 @@ void TestRuntime::focusFollowsTabIndexAndLabelsNameBoxes()
 void TestRuntime::enterPressesTheFocusedButtonOnly()
 {
     QFETCH(const WindowLayout *, layout);
-    const auto window = buildWindow(*layout);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const auto window = shownWindow(*layout);
+    QVERIFY(window);
     const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
     QVERIFY(!buttons.isEmpty());
     std::vector<std::unique_ptr<QSignalSpy>> clicks;
@@ -356,37 +364,45 @@ void TestRuntime::darkPaletteDecidesOnlyWhatTheLayoutLeavesOpen()
         dark.setColor(role, QColor(0xEE, 0xEE, 0xEC));
     dark.setColor(QPalette::Base, QColor(0x2D, 0x2D, 0x2D));
     QApplication::setPalette(dark);
-    const auto window = buildWindow(*layout);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const auto window = shownWindow(*layout);
+    QVERIFY(window);
 
     // Each label on the window's background, each box on its own; the colour
     // the layout fixes, else the desktop's.
     const auto backOf = [&](const Colour &colour, QPalette::ColorRole role, const QPalette &desktop) {
         return colour.rgb ? QColor(*colour.rgb) : desktop.color(role);
     };
-    QList<std::pair<QWidget *, QColor>> areas;
+    struct Area {
+        QString name;
+        QRect rect;
+        QColor back;
+    };
+    QList<Area> areas;
     for (const Control &c : layout->controls) {
         auto *widget = window->findChild<QWidget *>(c.name);
+        const QRect rect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
         if (c.kind == ControlKind::Label) {
-            areas.append({widget, backOf(layout->back, QPalette::Window, dark)});
+            areas.append({c.name, rect, backOf(layout->back, QPalette::Window, dark)});
         } else if (c.kind != ControlKind::Button) {
             setBoxText(widget, "черепаха- 4\r\n");
-            auto *multi = qobject_cast<QPlainTextEdit *>(widget);
-            areas.append({multi ? multi->viewport() : widget, backOf(c.back, QPalette::Base, dark)});
+            // Inside the frame, which the desktop's palette draws.
+            const auto *multi = qobject_cast<QPlainTextEdit *>(widget);
+            const QRect inside = multi
+                ? QRect(multi->viewport()->mapTo(window.get(), QPoint(0, 0)), multi->viewport()->size())
+                : rect.adjusted(3, 3, -3, -3);
+            areas.append({c.name, inside, backOf(c.back, QPalette::Base, dark)});
         }
     }
     // On what is drawn: that background, and text on it that stands out from
     // it by at least 7:1.
-    const QImage image = window->grab().toImage();
-    for (const auto &[widget, back] : areas) {
-        const QRect area(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    const QImage image = window->grab().toImage().scaled(window->size());
+    for (const auto &[name, area, back] : areas) {
         QCOMPARE(QColor(image.pixel(area.bottomRight() - QPoint(2, 2))), back);
         double best = 1;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 best = std::max(best, contrast(QColor(image.pixel(x, y)), back));
-        QVERIFY2(best >= 7, qPrintable(QString("%1: text contrast %2:1").arg(widget->objectName()).arg(best)));
+        QVERIFY2(best >= 7, qPrintable(QString("%1: text contrast %2:1").arg(name).arg(best)));
     }
 
     // The desktop's colours follow it when it changes its theme while the
@@ -403,9 +419,8 @@ void TestRuntime::darkPaletteDecidesOnlyWhatTheLayoutLeavesOpen()
 void TestRuntime::captionsFitTheirLabels()
 {
     QFETCH(const WindowLayout *, layout);
-    const auto window = buildWindow(*layout);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const auto window = shownWindow(*layout);
+    QVERIFY(window);
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
     QVERIFY(!labels.isEmpty());
     for (QLabel *label : labels) {

@@ -92,8 +92,6 @@ private slots:
     void sortFileProblemKeepsTheSort_data();
     void sortFileProblemKeepsTheSort();
     void exitClosesWindow();
-    // After exitClosesWindow, which ends the program outside an event loop:
-    // the box's own loop must still run.
     void problemIsShownInAWarningBox();
 
 private:
