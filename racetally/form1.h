@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
+#include "racerun.h"
 #include "random.h"
 #include "slots.h"
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -17,21 +17,27 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
+    // Rows 1 to runnerCount; column 1 the surname, column 2 the time as numberText gives it.
+    using RaceTable = Slots<Slots<QString, 2>, runnerCount>;
+
     explicit Form1(FractionSource fractions = randomFraction, QWidget *parent = nullptr);
 
-    QLabel *Label1, *Label2, *Label3, *Label5, *Label6;
-    QPushButton *Command2, *Command3, *Command4;
-    QPlainTextEdit *Text1, *Text2, *Text3;
-    QLineEdit *Text4;
-
-    // Rows 1 to 10; column 1 the surname, column 2 the time as numberText gives it.
-    Slots<Slots<QString, 2>, 10> raceTable;
-    int passCount = 0;
+    // The data of the latest run, a copy; the controls are found by their
+    // object names (Text1, Command3 ...).
+    RaceTable results() const { return raceTable; }
+    int passes() const { return passCount; }
 
 private:
     void Command3_Click(); // "Пуск": the race run
     void Command2_Click(); // "Сброс"
     void Command4_Click(); // "Выход"
+
+    QPushButton *Command2, *Command3, *Command4;
+    QPlainTextEdit *Text1, *Text2, *Text3;
+    QLineEdit *Text4;
+
+    RaceTable raceTable;
+    int passCount = 0;
 
     FractionSource fractions;
 };

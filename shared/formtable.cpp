@@ -15,7 +15,7 @@ int pixels(int twips)
     return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
 }
 
-QFont tableFont(const FontSpec &spec)
+QFont fontFor(const FontChoice &spec)
 {
     QFont font;
     if (!spec.family)
@@ -41,10 +41,11 @@ QFont tableFont(const FontSpec &spec)
 
 namespace {
 
-// The text colour of the classic desktop, for text on a colour the table fixes.
-constexpr QRgb classicWindowText = qRgb(0, 0, 0);
+// The text colour for text on a background the layout fixes: the colours
+// were picked for black text.
+constexpr QRgb textOnFixedColour = qRgb(0, 0, 0);
 
-// Sets a background role from the table. A fixed colour brings its text
+// Sets a background role from the layout. A fixed colour brings its text
 // colour along, so a dark desktop palette cannot put pale text on it; a
 // system colour of the same role is left to the palette, so it follows the
 // desktop, also when the desktop's theme changes later.
@@ -57,38 +58,39 @@ void applyColour(QWidget *widget, QPalette::ColorRole role, QPalette::ColorRole 
         palette.setColor(role, palette.color(colour.systemRole));
     } else {
         palette.setColor(role, QColor(*colour.rgb));
-        palette.setColor(textRole, QColor(classicWindowText));
+        palette.setColor(textRole, QColor(textOnFixedColour));
     }
     widget->setPalette(palette);
 }
 
-QWidget *makeControl(const ControlSpec &spec, QWidget *form)
+QWidget *makeControl(const Control &control, QWidget *form)
 {
-    switch (spec.kind) {
+    switch (control.kind) {
     case ControlKind::Label: {
-        auto *label = new QLabel(spec.caption, form);
+        auto *label = new QLabel(control.caption, form);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         return label;
     }
     case ControlKind::Button: {
-        auto *button = new QPushButton(spec.caption, form);
+        auto *button = new QPushButton(control.caption, form);
         // Enter and Return press the focused button, as Space does. Outside a
         // dialog that makes no button the default for Enter pressed elsewhere.
         button->setAutoDefault(true);
         return button;
     }
     case ControlKind::LineBox:
-        return new QLineEdit(spec.caption, form);
+        return new QLineEdit(control.caption, form);
     case ControlKind::TextBox: {
-        auto *box = new QPlainTextEdit(spec.caption, form);
+        auto *box = new QPlainTextEdit(control.caption, form);
         box->setTabChangesFocus(true);
         // Shown from the start, so the box does not re-flow when the lines
         // outgrow it.
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        // The classic edit control puts its text right inside its border;
-        // Qt's 4 px on each side would wrap lines the box was laid out for.
+        // The text starts right inside the border: with Qt's 4 px on each
+        // side the lines the programs write would wrap in the boxes sized
+        // for them.
         // Changing the margin is an undo step of its own; the user must not
         // find it in a fresh box.
         QTextDocument *document = box->document();
@@ -103,40 +105,38 @@ QWidget *makeControl(const ControlSpec &spec, QWidget *form)
 
 } // namespace
 
-FormControls buildForm(QWidget *form, const FormSpec &spec)
+FormControls buildForm(QWidget *form, const WindowLayout &layout)
 {
-    FormControls controls;
-    form->setWindowTitle(spec.caption);
-    form->resize(pixels(spec.width), pixels(spec.height));
-    form->setFont(tableFont(spec.font));
-    if (spec.back.isSet()) {
-        applyColour(form, QPalette::Window, QPalette::WindowText, spec.back);
+    form->setWindowTitle(layout.caption);
+    form->resize(pixels(layout.width), pixels(layout.height));
+    form->setFont(fontFor(layout.font));
+    if (layout.back.isSet()) {
+        applyColour(form, QPalette::Window, QPalette::WindowText, layout.back);
         form->setAutoFillBackground(true);
     }
 
-    std::vector<const ControlSpec *> tabOrder;
-    for (const ControlSpec &c : spec.controls) {
+    std::vector<std::pair<const Control *, QWidget *>> tabOrder;
+    for (const Control &c : layout.controls) {
         QWidget *widget = makeControl(c, form);
         widget->setObjectName(QLatin1String(c.name));
         widget->setGeometry(pixels(c.place.left), pixels(c.place.top), pixels(c.place.width), pixels(c.place.height));
         if (c.font.family)
-            widget->setFont(tableFont(c.font));
+            widget->setFont(fontFor(c.font));
         applyColour(widget, QPalette::Base, QPalette::Text, c.back);
-        controls.widgets.insert(widget->objectName(), widget);
         if (c.kind != ControlKind::Label)
-            tabOrder.push_back(&c);
+            tabOrder.emplace_back(&c, widget);
     }
 
-    for (const ControlSpec &c : spec.controls)
+    const FormControls controls(form);
+    for (const Control &c : layout.controls)
         if (c.names)
-            controls.get<QLabel>(c.name)->setBuddy(controls.widgets.value(QLatin1String(c.names)));
+            controls.get<QLabel>(c.name)->setBuddy(controls.get<QWidget>(c.names));
 
     std::stable_sort(tabOrder.begin(), tabOrder.end(),
-        [](const ControlSpec *a, const ControlSpec *b) { return a->tabIndex < b->tabIndex; });
+        [](const auto &a, const auto &b) { return a.first->tabIndex < b.first->tabIndex; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(controls.widgets.value(QLatin1String(tabOrder[i - 1]->name)),
-            controls.widgets.value(QLatin1String(tabOrder[i]->name)));
+        QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     if (!tabOrder.empty())
-        controls.widgets.value(QLatin1String(tabOrder.front()->name))->setFocus();
+        tabOrder.front().second->setFocus();
     return controls;
 }

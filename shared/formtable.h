@@ -1,20 +1,21 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
 #include <QPalette>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-class QWidget;
-
 // A window written as data: the list of its controls, each with a kind, a
-// name, a rectangle in twips, a caption, a font and a tab index, read the way
-// a layout table reads. buildForm makes the widgets from it.
+// name, a rectangle in twips, a caption, a font and a tab index, one control
+// a line, so that a window reads as its design and no program repeats the
+// code that makes widgets. buildForm makes the widgets from it.
 
+// Rectangles are kept in twips (1440 an inch), the unit the windows were
+// designed in, and turned into pixels only when the widgets are made.
 inline constexpr int twipsPerPixel = 15; // 1440 twips an inch at 96 dots an inch
 
 enum class ControlKind {
@@ -28,13 +29,16 @@ struct Twips {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-struct FontSpec {
+// The font a window or a control asks for; what the system draws it in is
+// decided when the widgets are made (fontFor).
+struct FontChoice {
     const char *family = nullptr; // nullptr: the toolkit's default font
     double points = 0;
-    int weight = 400; // 100 to 900, as in the layout tables
+    int weight = 400; // 100 to 900, the scale of QFont::Weight
 };
 
-// A colour as the layout tables write it: &H00BBGGRR, blue in the high byte.
+// The windows' colours are written 0x00BBGGRR, blue in the high byte, the
+// order they were picked in; Qt wants red first.
 constexpr QRgb fromBgr(unsigned bgr)
 {
     return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
@@ -55,50 +59,61 @@ inline Colour systemColour(QPalette::ColorRole role)
     return {role, std::nullopt};
 }
 
-struct ControlSpec {
+// One control of a window.
+struct Control {
     ControlKind kind;
     const char *name;
     Twips place;
     QString caption;
-    FontSpec font = {};
+    FontChoice font = {};
     int tabIndex = 0;
     Colour back = {};
     const char *names = nullptr; // a label: the box it names for assistive technology
 };
 
-// The classic desktop's default for windows, buttons and boxes: small enough
-// that the lines the programs write fit the boxes they were laid out for.
-inline constexpr FontSpec windowDefaultFont{"MS Sans Serif", 8, 400};
+// The font the windows were designed with, for the window and every control
+// that names none: small enough that the lines the programs write fit the
+// boxes they were sized for.
+inline constexpr FontChoice windowDefaultFont{"MS Sans Serif", 8, 400};
 
-struct FormSpec {
+// A window's layout: its caption, client size, background and controls.
+struct WindowLayout {
     QString caption;
     int width = 0, height = 0; // client area, twips
     Colour back;
-    std::vector<ControlSpec> controls;
-    FontSpec font = windowDefaultFont; // for controls whose font is not given
+    std::vector<Control> controls;
+    FontChoice font = windowDefaultFont; // for controls whose font is not given
 };
 
-// The widgets buildForm made, by name.
+// The widgets buildForm made, found by their names among the window's
+// children.
 class FormControls
 {
 public:
+    explicit FormControls(const QWidget *form)
+        : form(form)
+    { }
+
     template <typename T> T *get(const char *name) const
     {
-        auto *widget = qobject_cast<T *>(widgets.value(QLatin1String(name)));
+        auto *widget = form->findChild<T *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
         if (!widget)
             throw std::logic_error(std::string("no control of that kind: ") + name);
         return widget;
     }
 
-    QHash<QString, QWidget *> widgets;
+private:
+    const QWidget *form;
 };
 
+// Twips to pixels at 96 dots an inch, to the nearest pixel.
 int pixels(int twips);
 
-// The font a table names, with families that exist on a stock Linux desktop
-// behind it, so that sizes, weights and Cyrillic glyphs hold when it is missing.
-QFont tableFont(const FontSpec &spec);
+// The font a window or a control asks for, with families that exist on a
+// stock Linux desktop behind it, so that sizes, weights and Cyrillic glyphs
+// hold where the family asked for is missing.
+QFont fontFor(const FontChoice &spec);
 
 // Creates the controls as children of form, sets the caption, client size,
 // background, tab order and first focus.
-FormControls buildForm(QWidget *form, const FormSpec &spec);
+FormControls buildForm(QWidget *form, const WindowLayout &layout);

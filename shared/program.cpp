@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -26,32 +27,38 @@ QString failureText(const QString &detail)
 
 // A message box with one button, «ОК» in Cyrillic letters: Qt's Russian
 // translation keeps the Latin "OK", the one Latin word the window would show.
-void answerBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
+QMessageBox *answerBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    box.exec();
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    return box;
 }
 
-bool failing = false;
+const QLatin1String failureReportName("failureReport");
 
 void reportFailure(const QString &detail)
 {
     // Only the first failure is reported; the program is already on its way out.
-    if (failing)
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(
+            windows.begin(), windows.end(), [](const QWidget *w) { return w->objectName() == failureReportName; }))
         return;
-    failing = true;
-    QObject::connect(
-        qApp, &QCoreApplication::aboutToQuit, qApp, [] { failing = false; }, Qt::SingleShotConnection);
-    answerBox(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), nullptr);
-    // Closing the last window must not queue a quit that would turn status 1 into 0.
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::closeAllWindows();
-    QCoreApplication::exit(1);
+    QMessageBox *box
+        = answerBox(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), nullptr);
+    box->setObjectName(failureReportName);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, qApp, [] {
+        // Closing the last window must not queue a quit that would turn status 1 into 0.
+        QApplication::setQuitOnLastWindowClosed(false);
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(1);
+    });
+    box->show();
 }
 
 // What a failure says about itself, taken inside the catch so that nothing
-// runs a nested event loop while the exception is live.
+// else runs while the exception is live.
 template <typename Call> std::optional<QString> failureOf(Call &&call)
 {
     try {
@@ -77,18 +84,6 @@ FormsApplication::FormsApplication(int &argc, char **argv)
         installTranslator(qtTexts);
 }
 
-bool FormsApplication::notify(QObject *receiver, QEvent *event)
-{
-    bool handled = false;
-    if (const auto failure = failureOf([&] { handled = QApplication::notify(receiver, event); })) {
-        // Reported from the event loop, once this delivery has unwound.
-        QMetaObject::invokeMethod(
-            this, [detail = *failure] { reportFailure(detail); }, Qt::QueuedConnection);
-        return false;
-    }
-    return handled;
-}
-
 void runClick(const std::function<void()> &handler)
 {
     if (const auto failure = failureOf(handler))
@@ -97,7 +92,7 @@ void runClick(const std::function<void()> &handler)
 
 void showProblemBox(QWidget *window, const QString &text)
 {
-    answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window);
+    answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window)->exec();
 }
 
 QIcon programIcon(const QString &program)
@@ -128,5 +123,8 @@ QIcon programIcon(const QString &program)
 void endProgram()
 {
     QApplication::closeAllWindows();
-    QCoreApplication::exit(0);
+    // quit, not exit(0): outside an event loop quit does nothing, where exit
+    // would make every event loop started later, a message box's too, return
+    // at once.
+    QCoreApplication::quit();
 }

@@ -8,20 +8,18 @@
 
 // The application object of both programs: Qt's own texts (the boxes' menus,
 // the message boxes' buttons) come from its Russian translation whatever the
-// locale, and a failure that escapes a click handler after all still ends the
-// program with the failure report.
+// locale.
 class FormsApplication : public QApplication
 {
 public:
     FormsApplication(int &argc, char **argv);
-
-    // Only a last resort: click handlers report their own failures (runClick).
-    bool notify(QObject *receiver, QEvent *event) override;
 };
 
 // Runs a click handler. A failure it throws stops here, before it can reach
-// Qt's event delivery: the user sees the failure report, a modal message box,
-// and the program then ends with status 1.
+// Qt's event delivery, which is not exception-safe. The user sees the failure
+// report, a message box that blocks every window without a loop of its own,
+// so the handler's caller goes on at once; when it is answered the windows
+// close and the event loop returns 1. A failure while it is up adds none.
 void runClick(const std::function<void()> &handler);
 
 // Connects a button to a click handler of its window through runClick.
@@ -41,5 +39,6 @@ void showProblemBox(QWidget *window, const QString &text);
 // raw pixels made at build time, so no image decoder or plug-in is loaded.
 QIcon programIcon(const QString &program);
 
-// Ends the program at once: every window closes and the event loop returns 0.
+// Ends the program at once: every window closes and the running event loop
+// returns 0. Outside an event loop only the windows close.
 void endProgram();

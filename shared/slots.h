@@ -8,8 +8,6 @@
 template <typename T, std::size_t N> struct Slots {
     std::array<T, N> items{};
 
-    static constexpr int count = static_cast<int>(N);
-
     T &operator[](int position) { return items.at(static_cast<std::size_t>(position - 1)); }
     const T &operator[](int position) const { return items.at(static_cast<std::size_t>(position - 1)); }
 

@@ -6,7 +6,6 @@
 #include "textfile.h"
 #include "wordcount.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,19 +18,23 @@ class Form1 : public QWidget
 public:
     explicit Form1(ProblemReport report = showProblemBox, QWidget *parent = nullptr);
 
-    QPlainTextEdit *Text1, *Text2;
-    QPushButton *Command1, *Command2, *Command3;
-    QLabel *Label1, *Label2;
-
-    Words words;
-    Counts vowelCounts;
-    QString vowels;
-    TextFormat wordsFormat; // of the slova.txt the words came from: a new sort.txt gets it
+    // The words and counts held, a copy; the controls are found by their
+    // object names (Text1, Command1 ...).
+    Words heldWords() const { return words; }
+    Counts heldCounts() const { return vowelCounts; }
 
 private:
     void Command1_Click(); // "Пуск": read the words and count their vowels
     void Command3_Click(); // "Сортировка": sort, list and save
     void Command2_Click(); // "Выход"
+
+    QPlainTextEdit *Text1, *Text2;
+    QPushButton *Command1, *Command2, *Command3;
+
+    Words words;
+    Counts vowelCounts;
+    QString vowels; // what the count counts, set at the start of each count
+    TextFormat wordsFormat; // of the slova.txt the words came from: a new sort.txt gets it
 
     ProblemReport report;
 };

@@ -10,6 +10,7 @@
 
 #include "benchmain.h"
 #include "form1.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -27,15 +28,16 @@ void pressStart(benchmark::State &state)
     form.show();
     const auto linesBefore = state.range(0);
     for (int64_t n = 0; n < linesBefore / 10; ++n)
-        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    const QList<QPlainTextEdit *> boxes{form.Text1, form.Text2, form.Text3};
+    const QList<QPlainTextEdit *> boxes{control<QPlainTextEdit>(form, "Text1"), control<QPlainTextEdit>(form, "Text2"),
+        control<QPlainTextEdit>(form, "Text3")};
     QList<int> ends;
     for (auto *box : boxes)
         ends << box->document()->characterCount() - 1;
 
     for (auto _ : state) {
-        QTest::mouseClick(form.Command3, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
         // Back to the same number of lines for the next press.
@@ -44,7 +46,7 @@ void pressStart(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["lines_before"] = double(form.Text1->document()->blockCount() - 1);
+    state.counters["lines_before"] = double(control<QPlainTextEdit>(form, "Text1")->document()->blockCount() - 1);
 }
 
 } // namespace

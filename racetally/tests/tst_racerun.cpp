@@ -40,12 +40,20 @@ void TestRaceRun::drawsCoverEveryTimeEvenly()
     // The generator's sequence is fixed, so this is exact and repeatable:
     // 41 * 10,000 draws must hit each time 60..100 close to 10,000 times.
     constexpr int perValue = 10000;
+    constexpr double twoTo53 = 9007199254740992.0, twoTo26 = 67108864.0;
     std::map<int, int> hits;
+    int usingLowBits = 0;
     for (int n = 0; n < 41 * perValue; ++n) {
         const double f = randomFraction();
-        QVERIFY(f >= 0.0 && f < 1.0);
+        // A whole multiple of 2^-53, with the low 26 of its 53 bits as random
+        // as the rest: almost never all zero.
+        const double steps = f * twoTo53;
+        QCOMPARE(steps, std::floor(steps));
+        if (std::fmod(steps, twoTo26) != 0)
+            ++usingLowBits;
         ++hits[::drawTime(f)];
     }
+    QVERIFY2(usingLowBits > 41 * perValue - 10, qPrintable(QString("%1 draws use all 53 bits").arg(usingLowBits)));
     QCOMPARE(int(hits.size()), 41);
     QCOMPARE(hits.begin()->first, 60);
     QCOMPARE(hits.rbegin()->first, 100);

@@ -9,6 +9,15 @@
 
 #include <memory>
 
+// A window's control by its object name; a test cannot go on without it.
+template <typename T = QWidget> T *control(const QWidget &window, const char *name)
+{
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("the window has no control %s of the kind the test wants", name);
+    return widget;
+}
+
 // Types text into a widget key by key as a user would; QTest::keyClicks
 // takes ASCII only.
 inline void typeText(QWidget *widget, const QString &text)

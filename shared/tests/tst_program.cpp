@@ -1,11 +1,14 @@
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -21,47 +24,65 @@ private slots:
     void failureReport_data();
     void failureReport();
     void endProgramClosesWindowsWithStatus0();
-    void boxMenusAreRussian();
+    void endProgramOutsideTheLoopLeavesLaterLoopsAlone();
+    void qtTextsComeFromItsRussianTranslation();
 };
+
+namespace {
+
+int visibleMessageBoxes()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return int(std::count_if(windows.begin(), windows.end(),
+        [](const QWidget *w) { return qobject_cast<const QMessageBox *>(w) && w->isVisible(); }));
+}
+
+} // namespace
 
 void TestProgram::failureReport_data()
 {
-    QTest::addColumn<bool>("throughRunClick");
     QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("caught where the handler runs") << true << false << "file 1 is not open";
-    // Thrown straight through Qt's event delivery: the application object's
-    // last resort still reports it.
-    QTest::newRow("last resort") << false << false << "file 1 is not open";
-    QTest::newRow("out of memory, said in Russian") << true << true << "не хватает памяти";
+    QTest::newRow("caught where the handler runs") << false << 1 << "file 1 is not open";
+    QTest::newRow("out of memory, said in Russian") << true << 1 << "не хватает памяти";
+    QTest::newRow("a second failure adds no second report") << false << 2 << "file 1 is not open";
 }
 
 void TestProgram::failureReport()
 {
-    QFETCH(bool, throughRunClick);
     QFETCH(bool, outOfMemory);
+    QFETCH(int, clicks);
     QFETCH(QString, detail);
-    const auto fail = [outOfMemory] {
+    int handlersRun = 0;
+    const auto fail = [&] {
+        ++handlersRun;
         if (outOfMemory)
             throw std::bad_alloc();
         throw std::runtime_error("file 1 is not open");
     };
     QPushButton button("Пуск");
-    if (throughRunClick)
-        QObject::connect(&button, &QPushButton::clicked, [&] { runClick(fail); });
-    else
-        QObject::connect(&button, &QPushButton::clicked, fail);
+    QObject::connect(&button, &QPushButton::clicked, [&] { runClick(fail); });
     button.show();
     const auto box = answerNextMessageBox();
-    QTimer::singleShot(0, &button, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+    int boxesShown = 0;
+    QTimer::singleShot(0, &button, [&] {
+        // The report holds no loop of its own: each click returns at once.
+        for (int n = 0; n < clicks; ++n)
+            button.click();
+        boxesShown = visibleMessageBoxes();
+    });
 
     QCOMPARE(qApp->exec(), 1);
+    QCOMPARE(handlersRun, clicks);
+    QCOMPARE(boxesShown, 1);
     QVERIFY(box->seen);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->title, QString("Ошибка программы"));
     QCOMPARE(box->buttons, QStringList{"ОК"}); // Cyrillic: Qt's own translation keeps Latin "OK"
     QCOMPARE(box->text, "Непредвиденная ошибка: программа будет закрыта.\n\nПодробности: " + detail);
     QVERIFY(!button.isVisible());
+    QCOMPARE(visibleMessageBoxes(), 0);
 }
 
 void TestProgram::endProgramClosesWindowsWithStatus0()
@@ -73,23 +94,49 @@ void TestProgram::endProgramClosesWindowsWithStatus0()
     QVERIFY(!window.isVisible());
 }
 
-void TestProgram::boxMenusAreRussian()
+void TestProgram::endProgramOutsideTheLoopLeavesLaterLoopsAlone()
 {
-    QPlainTextEdit multi;
-    QLineEdit single;
-    const std::unique_ptr<QMenu> menus[]{std::unique_ptr<QMenu>(multi.createStandardContextMenu()),
-        std::unique_ptr<QMenu>(single.createStandardContextMenu())};
-    static const QRegularExpression cyrillic("^[^A-Za-z]*[А-Яа-яЁё][^A-Za-z]*$");
-    for (const auto &menu : menus) {
+    QWidget window;
+    window.show();
+    endProgram();
+    QVERIFY(!window.isVisible());
+    // A message box's loop, or any other, still runs until it is told to end.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 7);
+}
+
+void TestProgram::qtTextsComeFromItsRussianTranslation()
+{
+    const QList<QTranslator *> translators = qApp->findChildren<QTranslator *>();
+    QCOMPARE(translators.size(), 1);
+    QTranslator *qtTexts = translators.first();
+    QVERIFY2(qtTexts->language().startsWith("ru"), qPrintable(qtTexts->language()));
+    QVERIFY2(qtTexts->filePath().startsWith(QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+        qPrintable(qtTexts->filePath()));
+
+    // Installed: Qt's own menus differ with it and without it.
+    const auto menuTexts = [] {
+        QPlainTextEdit multi;
+        QLineEdit single;
         QStringList texts;
-        for (const QAction *action : menu->actions())
-            if (!action->isSeparator())
-                texts << action->text().section('\t', 0, 0); // without the shortcut
-        QVERIFY(texts.size() >= 6);
-        QVERIFY2(texts.contains("&Отменить действие") && texts.contains("Выделить всё"), qPrintable(texts.join(", ")));
-        for (const QString &text : texts)
-            QVERIFY2(cyrillic.match(text).hasMatch(), qPrintable(text));
-    }
+        for (QWidget *box : {static_cast<QWidget *>(&multi), static_cast<QWidget *>(&single)}) {
+            const std::unique_ptr<QMenu> menu(
+                box == &multi ? multi.createStandardContextMenu() : single.createStandardContextMenu());
+            for (const QAction *action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+        }
+        return texts;
+    };
+    const QStringList translated = menuTexts();
+    QVERIFY(QCoreApplication::removeTranslator(qtTexts));
+    const QStringList untranslated = menuTexts();
+    QCoreApplication::installTranslator(qtTexts);
+    QCOMPARE(translated.size(), untranslated.size());
+    QVERIFY(translated.size() >= 6);
+    for (qsizetype i = 0; i < translated.size(); ++i)
+        QVERIFY2(translated[i] != untranslated[i], qPrintable(untranslated[i] + " is not translated"));
 }
 
 int main(int argc, char *argv[])

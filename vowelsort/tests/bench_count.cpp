@@ -32,6 +32,7 @@
 #include "benchmain.h"
 #include "encodingtable.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "wordfiles.h"
 
 namespace {
@@ -130,10 +131,10 @@ void pressStart(benchmark::State &state)
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        form.findChild<QPlainTextEdit *>("Text1")->clear(); // the same empty box for the next press
+        control<QPlainTextEdit>(form, "Text1")->clear(); // the same empty box for the next press
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
