@@ -101,9 +101,10 @@ QString notRegularFile()
     return QStringLiteral("это не обычный файл, а канал, сокет или устройство");
 }
 
-QString missingCodePage()
+QString missingCodePage(TextEncoding encoding)
 {
-    return QStringLiteral("в этой системе нет кодировки windows-1251");
+    return QStringLiteral("в этой системе нет кодировки %1")
+        .arg(encoding == TextEncoding::Windows1251 ? QStringLiteral("windows-1251") : encodingName(encoding));
 }
 
 QString lineTooLong(int line)

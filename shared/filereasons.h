@@ -20,7 +20,8 @@ QString errorReason(int error, FileAccess access, const QByteArray &path);
 
 QString readFailure(int error);
 QString notRegularFile();
-QString missingCodePage();
+// The converter for an 8-bit encoding is missing (ICU without it).
+QString missingCodePage(TextEncoding encoding = TextEncoding::Windows1251);
 QString lineTooLong(int line);
 QString encodingUnreadable();
 // The encoding could not be told with confidence: what was found instead.

@@ -183,6 +183,8 @@ bool TextFileAppender::learnLastLineEnd(qsizetype textStart)
 bool TextFileAppender::encodeAll(QByteArray &bytes)
 {
     QStringEncoder encoder = encoderFor(format.encoding);
+    if (!encoder.isValid())
+        return fail(missingCodePage(format.encoding));
     const QByteArray lineEnd = encoder.encode(u"\r\n");
     bytes = format.bom ? bomFor(format.encoding) : lastLineOpen ? lineEnd : QByteArray();
     for (const QString &line : std::as_const(pending)) {

@@ -41,7 +41,7 @@ bool TextFileReader::open(const QString &name, int lookAhead)
         return false;
     decoder = decoderFor(textFormat.encoding);
     if (!decoder.isValid())
-        return fail(missingCodePage());
+        return fail(missingCodePage(textFormat.encoding));
     return true;
 }
 

@@ -206,6 +206,10 @@ void TestTextFile::readItems_data()
     const QStringList unitItems{"\u0D0A", "ёж", "x", "\u00A0y"};
     QTest::newRow("UTF-16LE BOM") << "\xFF\xFE" + utf16(units, false) << unitItems << utf16LeBom;
     QTest::newRow("UTF-16BE BOM") << "\xFE\xFF" + utf16(units, true) << unitItems << utf16BeBom;
+    QTest::newRow("UTF-16LE without BOM")
+        << utf16(units, false) << unitItems << TextFormat{TextEncoding::Utf16LE, false};
+    QTest::newRow("UTF-16BE without BOM")
+        << utf16(units, true) << unitItems << TextFormat{TextEncoding::Utf16BE, false};
 }
 
 void TestTextFile::readItems()

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
 
 #include "benchmain.h"
@@ -114,31 +115,45 @@ QByteArray longWords(int kind)
     return QString(letter.repeated(maxItemLength) + "\r\n").repeated(wordCount).toUtf8();
 }
 
-void pressStart(benchmark::State &state)
+bool writeFile(const QString &name, const QByteArray &bytes)
 {
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    {
-        QFile file("slova.txt");
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write slova.txt");
-            return;
-        }
-        file.write(longWords(int(state.range(0))));
-    }
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Presses the button once an iteration, repaint included; between presses,
+// untimed, reset puts the window and the files back. The problems the
+// window reported, per press, become a counter.
+void pressEach(benchmark::State &state, const char *button, const std::function<void(Form1 &)> &reset)
+{
     int reports = 0;
     Form1 form([&reports](QWidget *, const QString &) { ++reports; });
     form.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) {
+    if (QString(button) != "Command1") // the words to sort
         QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+    reports = 0;
+    for (auto _ : state) {
+        QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        control<QPlainTextEdit>(form, "Text1")->clear(); // the same empty box for the next press
+        reset(form);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["reports_per_press"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
+}
+
+void pressStart(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    if (!writeFile("slova.txt", longWords(int(state.range(0))))) {
+        state.SkipWithError("cannot write slova.txt");
+        return;
+    }
+    // The same empty box for the next press.
+    pressEach(state, "Command1", [](Form1 &form) { control<QPlainTextEdit>(form, "Text1")->clear(); });
     state.SetLabel(std::array{"10 x 1000 Cyrillic", "10 x 1000 CJK", "first line 20 MB"}[state.range(0)]);
 }
 
@@ -148,8 +163,8 @@ void pressSort(benchmark::State &state)
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     QFile sorted("sort.txt");
-    if (!sorted.open(QIODevice::WriteOnly)) {
-        state.SkipWithError("cannot write sort.txt");
+    if (!writeFile("slova.txt", encodedSamples[1].bytes) || !sorted.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the word files");
         return;
     }
     const QByteArray block = encodedSamples[1].bytes.repeated(1 << 16);
@@ -157,28 +172,11 @@ void pressSort(benchmark::State &state)
         sorted.write(block);
     sorted.flush();
     const qint64 before = sorted.size();
-    QFile words("slova.txt");
-    if (!words.open(QIODevice::WriteOnly) || words.write(encodedSamples[1].bytes) < 0) {
-        state.SkipWithError("cannot write slova.txt");
-        return;
-    }
-    words.close();
-    int reports = 0;
-    Form1 form([&reports](QWidget *, const QString &) { ++reports; });
-    form.show();
-    QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QTest::mouseClick(form.findChild<QPushButton *>("Command3"), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
+    pressEach(state, "Command3", [&](Form1 &form) {
         sorted.resize(before);
-        form.findChild<QPlainTextEdit *>("Text2")->clear();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+        control<QPlainTextEdit>(form, "Text2")->clear();
+    });
     state.counters["file_MB"] = double(before) / 1e6;
-    state.counters["reports_per_press"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
 }
 
 // Words of Cyrillic letters only, from hunspell-ru's dictionary (its entries
