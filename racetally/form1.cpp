@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "accessibility.h"
 #include "boxtext.h"
 #include "formtable.h"
 #include "numbers.h"
@@ -86,6 +87,7 @@ void Form1::Command3_Click()
     }
 
     setBoxText(Text4, numberText(passCount));
+    announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из 10.").arg(passCount));
 }
 
 void Form1::Command2_Click()
@@ -94,6 +96,7 @@ void Form1::Command2_Click()
     setBoxText(Text2, QString());
     setBoxText(Text3, QString());
     setBoxText(Text4, QString());
+    announce(this, QStringLiteral("Все поля очищены."));
 }
 
 void Form1::Command4_Click()

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accessibility.h"
+
 int pixels(int twips)
 {
     return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
@@ -138,5 +140,6 @@ FormControls buildForm(QWidget *form, const FormSpec &spec)
             controls.widgets.value(QLatin1String(tabOrder[i]->name)));
     if (!tabOrder.empty())
         controls.widgets.value(QLatin1String(tabOrder.front()->name))->setFocus();
+    prepareForScreenReader(form);
     return controls;
 }

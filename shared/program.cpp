@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "accessibility.h"
 #include "commandline.h"
 
 namespace {
@@ -30,6 +31,7 @@ void answerBox(QMessageBox::Icon icon, const QString &title, const QString &text
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    makeCopyable(box);
     box.exec();
 }
 
@@ -71,6 +73,7 @@ template <typename Call> std::optional<QString> failureOf(Call &&call)
 FormsApplication::FormsApplication(int &argc, char **argv)
     : QApplication(answerWithoutDisplay(argc, argv), argv)
 {
+    installAccessibleInterfaces();
     // Without the translation Qt's texts stay English; the window works either way.
     auto *qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
