@@ -64,13 +64,14 @@ protected:
 // every offset of a QLineEdit an empty attribute run; Orca reads a line run
 // by run and so speaks all of the box's text but its last character («3»
 // of « 3» is lost). Here the whole text is one run.
-class LineBoxInterface : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface
+class LineBoxInterface : public QAccessibleWidget,
+                         public QAccessibleTextInterface,
+                         public QAccessibleEditableTextInterface
 {
 public:
     explicit LineBoxInterface(QLineEdit *box)
         : QAccessibleWidget(box, QAccessible::EditableText)
-    {
-    }
+    { }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -171,7 +172,8 @@ public:
 
 private:
     QLineEdit *box() const { return static_cast<QLineEdit *>(widget()); }
-    QString shown() const { return box()->displayText(); }
+    // What Qt's own interface exposes: the text itself unless it is masked.
+    QString shown() const { return box()->echoMode() == QLineEdit::Normal ? box()->text() : box()->displayText(); }
 };
 
 // Qt reports a top-level plain QWidget as a filler; Orca names only frames
