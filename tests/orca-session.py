@@ -26,6 +26,8 @@ SKIP = 77
 # Generous: on a busy machine Orca and speech-dispatcher start slowly.
 START_SECONDS = 60
 SPEECH_SECONDS = 20
+# The whole run, well inside the test's time-out, so that the clean-up runs.
+RUN_SECONDS = 300
 
 started = []
 
@@ -40,8 +42,13 @@ def skip(message):
     sys.exit(SKIP)
 
 
+def die_with_parent():
+    ctypes.CDLL(None).prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
+
+
 def start(command, **kwargs):
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, **kwargs)
+    # Should this script be killed itself, what it started goes with it.
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=die_with_parent, **kwargs)
     started.append(process.pid)
     return process
 
@@ -376,6 +383,13 @@ def main():
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
 
+    def stop(signum, frame):
+        fail(f"stopped by signal {signum} (a run is limited to {RUN_SECONDS} s)")
+
+    for signum in (signal.SIGALRM, signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, stop)
+    signal.alarm(RUN_SECONDS)
+
     tmp = tempfile.mkdtemp(prefix="orca-session-")
     keep = os.environ.get("ORCA_SESSION_KEEP")
     try:
@@ -402,7 +416,6 @@ def main():
             "LANG": "ru_RU.UTF-8",
             "LANGUAGE": "ru",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "GTK_A11Y": "atspi",
         }
         for name in ["ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"]:
             if name in os.environ:
