@@ -247,6 +247,7 @@ void caretToStart(QWidget *box)
     }
 }
 
+// Laid out as the message boxes these windows imitate copy themselves.
 QString messageBoxCopy(const QString &title, const QString &text)
 {
     const QString rule = QStringLiteral("---------------------------\n");

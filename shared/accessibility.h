@@ -6,7 +6,8 @@ class QMessageBox;
 class QWidget;
 
 // What a screen reader needs from the windows beyond what Qt's widgets give
-// by themselves. Nothing here changes what a sighted user sees.
+// by themselves. The windows look as before; only Tab into a one-line box no
+// longer selects its text.
 
 // Has the screen reader speak sentence, the outcome of an action, while the
 // focus stays where it is: the way every window tells what a button did.
