@@ -67,6 +67,63 @@ QAccessibleInterface *notificationOf(QWidget *window)
     return found;
 }
 
+// The accessibility events Qt sends while a capture is installed, as the
+// bridge to a screen reader would get them.
+struct SeenEvent {
+    QAccessible::Event type;
+    QObject *object;
+    QAccessible::Role role;
+    QString name;
+};
+
+QList<SeenEvent> &seenEvents()
+{
+    static QList<SeenEvent> events;
+    return events;
+}
+
+void noteEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    seenEvents().append({event->type(), event->object(), iface ? iface->role() : QAccessible::NoRole,
+        iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// Captures events from construction to destruction; needs an active
+// accessibility bridge (tests/accessibility-bus.sh gives one).
+class EventCapture
+{
+public:
+    EventCapture()
+        : previous(QAccessible::installUpdateHandler(noteEvent))
+    {
+        seenEvents().clear();
+    }
+    ~EventCapture() { QAccessible::installUpdateHandler(previous); }
+    EventCapture(const EventCapture &) = delete;
+    EventCapture &operator=(const EventCapture &) = delete;
+
+    static QList<SeenEvent> of(QAccessible::Event type)
+    {
+        QList<SeenEvent> found;
+        for (const SeenEvent &event : seenEvents())
+            if (event.type == type)
+                found.append(event);
+        return found;
+    }
+
+private:
+    QAccessible::UpdateHandler previous;
+};
+
+// The bridge switches on once it has reached the accessibility bus.
+bool waitForBridge()
+{
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return false;
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -82,6 +139,8 @@ private slots:
     void programWritesPutCaretAtStart_data();
     void programWritesPutCaretAtStart();
     void messageBoxCopiesTitleAndText();
+    void announcementEvents();
+    void lineBoxFocusEvents();
 };
 
 void TestAccessibility::announceShowsANotification()
@@ -255,6 +314,58 @@ void TestAccessibility::messageBoxCopiesTitleAndText()
     QVERIFY(box.textInteractionFlags() & Qt::TextSelectableByMouse);
     // Selecting takes no keyboard focus away from the button.
     QVERIFY(!(box.textInteractionFlags() & Qt::TextSelectableByKeyboard));
+}
+
+void TestAccessibility::announcementEvents()
+{
+    if (!waitForBridge())
+        QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    EventCapture capture;
+    announce(&window, QStringLiteral("Первое."));
+    announce(&window, QStringLiteral("Первое."));
+
+    // Each announcement is a notification appearing with the sentence as its
+    // name, which is what Orca speaks; nothing takes the focus.
+    const QList<SeenEvent> shown = EventCapture::of(QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 2);
+    for (const SeenEvent &event : shown) {
+        QCOMPARE(event.role, QAccessible::Notification);
+        QCOMPARE(event.name, QStringLiteral("Первое."));
+        QCOMPARE(event.object->parent(), &window);
+    }
+    QVERIFY(EventCapture::of(QAccessible::Focus).isEmpty());
+}
+
+void TestAccessibility::lineBoxFocusEvents()
+{
+    if (!waitForBridge())
+        QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *box = window.controls.get<QLineEdit>("Text2");
+    setBoxText(box, QStringLiteral(" 7"));
+    auto *text = window.controls.get<QPlainTextEdit>("Text1");
+    text->setFocus();
+    EventCapture capture;
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    // The focus is reported once, with no selection or caret move of the box
+    // around it that a screen reader would read as well.
+    const QList<SeenEvent> focus = EventCapture::of(QAccessible::Focus);
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus.front().object, box);
+    QCOMPARE(focus.front().name, QStringLiteral("Количество"));
+    QVERIFY(EventCapture::of(QAccessible::TextSelectionChanged).isEmpty());
+    QVERIFY(EventCapture::of(QAccessible::TextCaretMoved).isEmpty());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(EventCapture::of(QAccessible::TextSelectionChanged).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)
