@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "accessibility.h"
 #include "boxtext.h"
 #include "form1layout.h"
 #include "formtable.h"
@@ -51,6 +52,7 @@ void Form1::Command3_Click()
     }
 
     setBoxText(Text4, numberText(passCount));
+    announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из 10.").arg(passCount));
 }
 
 void Form1::Command2_Click()
@@ -59,6 +61,7 @@ void Form1::Command2_Click()
     setBoxText(Text2, QString());
     setBoxText(Text3, QString());
     setBoxText(Text4, QString());
+    announce(this, QStringLiteral("Все поля очищены."));
 }
 
 void Form1::Command4_Click()

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "accessibility.h"
+
 namespace {
 
 // CR LF, a lone CR and a lone LF all become the one line break a
@@ -45,6 +47,7 @@ void setBoxText(QWidget *box, const QString &text)
         line->setText(text);
     else
         notABox(box);
+    caretToStart(box);
 }
 
 void appendLine(QWidget *box, const QString &line)
@@ -64,4 +67,5 @@ void appendLine(QWidget *box, const QString &line)
     } else {
         notABox(box);
     }
+    caretToStart(box);
 }

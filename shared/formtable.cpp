@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accessibility.h"
+
 int pixels(int twips)
 {
     return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
@@ -138,5 +140,6 @@ FormControls buildForm(QWidget *form, const WindowLayout &layout)
         QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     if (!tabOrder.empty())
         tabOrder.front().second->setFocus();
+    prepareForScreenReader(form);
     return controls;
 }

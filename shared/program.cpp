@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 
+#include "accessibility.h"
 #include "commandline.h"
 
 namespace {
@@ -32,6 +33,7 @@ QMessageBox *answerBox(QMessageBox::Icon icon, const QString &title, const QStri
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    makeCopyable(*box);
     return box;
 }
 
@@ -78,6 +80,7 @@ template <typename Call> std::optional<QString> failureOf(Call &&call)
 FormsApplication::FormsApplication(int &argc, char **argv)
     : QApplication(answerWithoutDisplay(argc, argv), argv)
 {
+    installAccessibleInterfaces();
     // Without the translation Qt's texts stay English; the window works either way.
     auto *qtTexts = new QTranslator(this);
     if (qtTexts->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

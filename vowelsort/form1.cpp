@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "accessibility.h"
 #include "boxtext.h"
 #include "form1layout.h"
 #include "formtable.h"
@@ -42,6 +43,7 @@ void Form1::Command1_Click()
         vowelCounts[i] = countVowels(words[i], vowels);
         appendLine(Text1, wordLine(words[i], vowelCounts[i]));
     }
+    announce(this, QStringLiteral("Прочитано %1 слов, гласные подсчитаны.").arg(wordCount));
 }
 
 void Form1::Command3_Click()
@@ -53,6 +55,8 @@ void Form1::Command3_Click()
     QString problem;
     if (!appendWords(sortFileName, words, wordsFormat, problem))
         report(this, problem);
+    else
+        announce(this, QStringLiteral("Слова отсортированы и дописаны в %1.").arg(sortFileName));
 }
 
 void Form1::Command2_Click()

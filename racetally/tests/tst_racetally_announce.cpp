@@ -1,0 +1,59 @@
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+#include "announcements.h"
+#include "form1.h"
+#include "testsupport.h"
+
+// What each button of the race window tells a screen reader it did.
+class TestAnnounce : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachButtonTellsItsOutcome_data();
+    void eachButtonTellsItsOutcome();
+};
+
+void TestAnnounce::eachButtonTellsItsOutcome_data()
+{
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("some passed") << QList<int>{65, 95, 65, 95, 65, 65, 95, 65, 65, 65}
+                                 << "Результаты записаны: зачёт — 7 из 10.";
+    QTest::newRow("none passed") << QList<int>(10, 95) << "Результаты записаны: зачёт — 0 из 10.";
+    QTest::newRow("all passed") << QList<int>(10, 65) << "Результаты записаны: зачёт — 10 из 10.";
+}
+
+void TestAnnounce::eachButtonTellsItsOutcome()
+{
+    QFETCH(QList<int>, times);
+    QFETCH(QString, outcome);
+    auto queue = std::make_shared<std::deque<int>>(times.begin(), times.end());
+    Form1 form([queue] {
+        const int t = queue->front();
+        queue->pop_front();
+        return (t - 60 + 0.5) / 41;
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(announced(&form), QString());
+
+    // Pressed by keyboard: the focus stays on the button that was pressed.
+    control<QPushButton>(form, "Command3")->setFocus();
+    QTest::keyClick(control<QPushButton>(form, "Command3"), Qt::Key_Space);
+    QCOMPARE(announced(&form), outcome);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command3"));
+
+    forgetAnnouncement(&form);
+    control<QPushButton>(form, "Command2")->setFocus();
+    QTest::keyClick(control<QPushButton>(form, "Command2"), Qt::Key_Space);
+    QCOMPARE(announced(&form), QStringLiteral("Все поля очищены."));
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command2"));
+}
+
+QTEST_MAIN(TestAnnounce)
+#include "tst_racetally_announce.moc"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a command as a client of a private accessibility bus: a Qt program
+# there reports its accessibility events as it would to a screen reader.
+#
+#   accessibility-bus.sh COMMAND [ARGUMENT]...
+#
+# Starts Xvfb, a D-Bus session bus and the accessibility bus launcher, runs
+# COMMAND on the X server with Qt's xcb platform and ends with its status.
+set -euo pipefail
+
+for program in Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+  command -v "$program" >/dev/null || { echo "SKIP: $program is not installed"; exit 77; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  # The launcher ends the accessibility bus it started when it ends.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+read -r -t 20 number <"$tmp/display" || { echo "FAIL: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$number"
+export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+mkfifo "$tmp/bus"
+dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" 2>"$tmp/dbus.log" &
+pids+=($!)
+read -r -t 20 DBUS_SESSION_BUS_ADDRESS <"$tmp/bus" || { echo "FAIL: no session bus: $(cat "$tmp/dbus.log")" >&2; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/launcher.log" &
+pids+=($!)
+# Ready once it answers for the bus it launched.
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+"$@"
