@@ -147,9 +147,9 @@ for i in 0 1; do
 done
 grep -E '^(100% tests passed|[0-9]+% tests passed)|tests failed out of' "$work/build-0.log" | sed 's/^/  dh_auto_test: /'
 grep -q 'tests passed, 0 tests failed\|100% tests passed' "$work/build-0.log" || fail "dh_auto_test ran no tests"
-if grep -nE '\.(cpp|h):[0-9]+:[0-9]+: warning:' "$work/build-0.log" | grep -v 'textfile\.cpp.*ftruncate'; then
-  fail "the build warns"
-fi
+# Debian's flags (dpkg-buildflags) and the project's -Wall -Wextra -Wpedantic.
+! grep -nE '\.(cpp|h):[0-9]+:[0-9]+: warning:' "$work/build-0.log" || fail "the build warns"
+echo "no compiler warning"
 
 step "reproducible"
 out_a="$broot$(dirname "${folders[0]}")" out_b="$broot$(dirname "${folders[1]}")"
