@@ -1,6 +1,7 @@
 #include "formtable.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,16 +23,18 @@ QFont tableFont(const FontSpec &spec)
         return font;
     const QString family = QString::fromLatin1(spec.family);
     // Neither family ships with Linux. Liberation Sans has the metrics of the
-    // narrow sans-serif the first is drawn in, and is asked for before it:
-    // that classic face is not found on a Linux desktop, and asking for a
-    // family the system lacks has fontconfig sort every installed font for a
-    // fallback, at each start. DejaVu Sans covers Cyrillic in every weight
-    // and is on every Debian desktop.
+    // narrow sans-serif the first is drawn in, and is preferred to it; DejaVu
+    // Sans covers Cyrillic in every weight and is on every Debian desktop.
+    // Only the first of these that is installed is asked for: a family the
+    // system lacks, and each further family of a list, has fontconfig sort
+    // every installed font for fallbacks at each start, for a face that is
+    // the same one in the end.
     QStringList families;
     if (family == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
-    families << family << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
-    font.setFamilies(families);
+    families << family << QStringLiteral("DejaVu Sans");
+    const auto installed = std::find_if(families.cbegin(), families.cend(), QFontDatabase::hasFamily);
+    font.setFamily(installed != families.cend() ? *installed : QStringLiteral("sans-serif"));
     font.setPointSizeF(spec.points);
     // Set the weight explicitly: fontconfig has no heavy face for these names
     // and would otherwise hand out a regular one.
