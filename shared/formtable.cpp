@@ -33,8 +33,12 @@ QFont tableFont(const FontSpec &spec)
     if (family == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
     families << family << QStringLiteral("DejaVu Sans");
-    const auto installed = std::find_if(families.cbegin(), families.cend(), QFontDatabase::hasFamily);
-    font.setFamily(installed != families.cend() ? *installed : QStringLiteral("sans-serif"));
+    // The names as installed, not QFontDatabase::hasFamily: that runs
+    // fontconfig's substitution rules for each name it is asked about.
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(families.cbegin(), families.cend(),
+        [&](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); });
+    font.setFamily(first != families.cend() ? *first : QStringLiteral("sans-serif"));
     font.setPointSizeF(spec.points);
     // Set the weight explicitly: fontconfig has no heavy face for these names
     // and would otherwise hand out a regular one.
