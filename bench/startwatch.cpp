@@ -10,8 +10,8 @@
 // DAMAGE extension reports every drawing into a top-level window. It starts
 // with the first damage after the window's map and ends with the last damage
 // of that burst, the one after which the window stays unchanged for MS
-// milliseconds (default 100). At that moment the peak memory is read from
-// /proc, the window's pixels are taken and the program gets SIGTERM; under
+// milliseconds (default 100). At that moment the peak memory and the page
+// faults so far are read from /proc, the window's pixels are taken and the program gets SIGTERM; under
 // callgrind that ends the count right after the first paint.
 //
 // In the first round of each program the pixels taken at the first paint are
@@ -29,8 +29,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,7 @@ struct Program {
 struct Sample {
     double mapMs = 0, firstDamageMs = 0, paintMs = 0;
     long peakKb = 0;
+    long faults = 0; // page faults, minor and major
     int damages = 0;
     long differingPixels = -1; // -1: not compared
 };
@@ -88,6 +91,26 @@ long peakKbOf(pid_t pid)
         status.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+long faultsOf(pid_t pid)
+{
+    // Fields 10 and 12 of /proc/PID/stat, after the command name in parentheses.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long minor = 0, major = 0;
+    for (int i = 3; fields >> field && i <= 12; ++i) {
+        if (i == 10)
+            minor = std::atol(field.c_str());
+        if (i == 12)
+            major = std::atol(field.c_str());
+    }
+    return minor + major;
 }
 
 struct Image {
@@ -180,6 +203,7 @@ Sample startOnce(Display *display, const Program &program, const Options &option
                 lastDamage = now;
                 sample.paintMs = msBetween(start, now);
                 sample.peakKb = peakKbOf(child);
+                sample.faults = faultsOf(child);
                 ++sample.damages;
             }
         }
@@ -283,18 +307,20 @@ int main(int argc, char *argv[])
     for (const auto &p : programs)
         width = std::max(width, p.label.size());
     for (std::size_t p = 0; p < n; ++p) {
-        std::vector<double> paint, map, mapToPaint, kb, damages;
+        std::vector<double> paint, map, mapToPaint, kb, faults, damages;
         for (const Sample &s : samples[p]) {
             paint.push_back(s.paintMs);
             map.push_back(s.mapMs);
             mapToPaint.push_back(s.paintMs - s.mapMs);
             kb.push_back(double(s.peakKb));
+            faults.push_back(double(s.faults));
             damages.push_back(s.damages);
         }
         const long differing = samples[p].front().differingPixels;
-        std::printf("%-*s first paint %6.1f ms (map %5.1f, map to paint %4.1f, %2.0f damages)   peak memory %5.1f MB",
+        std::printf("%-*s first paint %6.1f ms (map %5.1f, map to paint %4.1f, %2.0f damages)   peak memory %5.1f MB, "
+                    "%5.0f page faults",
             int(width), programs[p].label.c_str(), median(paint), median(map), median(mapToPaint), median(damages),
-            median(kb) / 1024);
+            median(kb) / 1024, median(faults));
         if (differing >= 0)
             std::printf("   %ld pixels differ 1 s later", differing);
         std::printf("\n");
