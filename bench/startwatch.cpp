@@ -59,6 +59,7 @@ struct Sample {
     double mapMs = 0, firstDamageMs = 0, paintMs = 0;
     long peakKb = 0;
     long faults = 0; // page faults, minor and major
+    double cpuMs = 0; // of the main thread
     int damages = 0;
     long differingPixels = -1; // -1: not compared
 };
@@ -111,6 +112,14 @@ long faultsOf(pid_t pid)
             major = std::atol(field.c_str());
     }
     return minor + major;
+}
+
+double cpuMsOf(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    schedstat >> ns;
+    return ns / 1e6;
 }
 
 struct Image {
@@ -204,6 +213,7 @@ Sample startOnce(Display *display, const Program &program, const Options &option
                 sample.paintMs = msBetween(start, now);
                 sample.peakKb = peakKbOf(child);
                 sample.faults = faultsOf(child);
+                sample.cpuMs = cpuMsOf(child);
                 ++sample.damages;
             }
         }
@@ -307,20 +317,22 @@ int main(int argc, char *argv[])
     for (const auto &p : programs)
         width = std::max(width, p.label.size());
     for (std::size_t p = 0; p < n; ++p) {
-        std::vector<double> paint, map, mapToPaint, kb, faults, damages;
+        std::vector<double> paint, map, mapToPaint, cpu, kb, faults, damages;
         for (const Sample &s : samples[p]) {
             paint.push_back(s.paintMs);
             map.push_back(s.mapMs);
             mapToPaint.push_back(s.paintMs - s.mapMs);
             kb.push_back(double(s.peakKb));
             faults.push_back(double(s.faults));
+            cpu.push_back(s.cpuMs);
             damages.push_back(s.damages);
         }
         const long differing = samples[p].front().differingPixels;
-        std::printf("%-*s first paint %6.1f ms (map %5.1f, map to paint %4.1f, %2.0f damages)   peak memory %5.1f MB, "
+        std::printf("%-*s first paint %6.1f ms (map %5.1f, map to paint %4.1f, main thread on CPU %5.1f, %2.0f "
+                    "damages)   peak memory %5.1f MB, "
                     "%5.0f page faults",
-            int(width), programs[p].label.c_str(), median(paint), median(map), median(mapToPaint), median(damages),
-            median(kb) / 1024, median(faults));
+            int(width), programs[p].label.c_str(), median(paint), median(map), median(mapToPaint), median(cpu),
+            median(damages), median(kb) / 1024, median(faults));
         if (differing >= 0)
             std::printf("   %ld pixels differ 1 s later", differing);
         std::printf("\n");
