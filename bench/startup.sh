@@ -63,13 +63,19 @@ fi
 out=$(mkdir -p "${CALLGRIND_DIR:-$build/bench/callgrind}" && cd "${CALLGRIND_DIR:-$build/bench/callgrind}" && pwd)
 rm -f "$out"/*.out
 # A start under callgrind is some 50 times slower: a second without damage
-# ends its first paint. Only the process itself is counted: a child it forks
-# would write a profile of its own.
+# ends its first paint. A process the window forked would leave a profile
+# of its own and make the count incomplete, so that is an error.
 count() {
   local label=$1
   shift
   "$startwatch" --quiet 1000 --no-compare 1 "$label" \
-    valgrind --tool=callgrind --callgrind-out-file="$out/$label.out" "$@" >/dev/null 2>"$out/$label.log"
+    valgrind --tool=callgrind --callgrind-out-file="$out/$label.%p.out" "$@" >/dev/null 2>"$out/$label.log"
+  local profiles=("$out/$label".*.out)
+  if [ "${#profiles[@]}" -ne 1 ]; then
+    echo "$label: ${#profiles[@]} processes profiled, see $out/$label.log" >&2
+    exit 1
+  fi
+  mv "${profiles[0]}" "$out/$label.out"
 }
 count racetally "$racetally"
 count vowelsort "$vowelsort"
