@@ -25,10 +25,11 @@ QFont tableFont(const FontSpec &spec)
     // Neither family ships with Linux. Liberation Sans has the metrics of the
     // narrow sans-serif the first is drawn in, and is preferred to it; DejaVu
     // Sans covers Cyrillic in every weight and is on every Debian desktop.
-    // Only the first of these that is installed is asked for: a family the
+    // Only the first of these that is installed is asked for: each family the
     // system lacks, and each further family of a list, has fontconfig sort
-    // every installed font for fallbacks at each start, for a face that is
-    // the same one in the end.
+    // every installed font for fallbacks at each start, and the face that
+    // comes out is the same. With none of them installed, fontconfig's
+    // generic sans-serif is all there is.
     QStringList families;
     if (family == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
