@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Start-up benchmark: on a private Xvfb server, starts each program and the
-# bare Qt window with the same widgets (bench/minimal.cpp) RUNS times each,
-# alternating, and prints the median time from start to the window's map,
-# the peak memory, and the median of the pair-by-pair ratios.
-#   bench/startup.sh [RUNS]       (after ./test or ./run has built build/)
+# Start-up benchmark, on a private Xvfb server under a private session bus.
+#
+#   bench/startup.sh [RUNS]         (after ./test or ./run has built build/)
+#     starts each program and two bare Qt windows with the same widgets
+#     (bench/minimal.cpp: one in Qt's default font, one in the fonts the
+#     program's window ends up with) in turn, RUNS rounds (default 20), and
+#     prints the medians of the time from start to the first complete paint
+#     and of the peak memory at that moment, and the medians of the
+#     round-by-round ratios; see bench/startwatch.cpp for how.
+#
+#   bench/startup.sh --callgrind
+#     starts the same six windows once each under callgrind, ended by SIGTERM
+#     at their first complete paint, and prints the instructions from exec to
+#     that paint, then where each window's instructions beyond the bare
+#     window in the default font go (bench/cgdiff.py). The profiles stay in
+#     CALLGRIND_DIR (default build/bench/callgrind) for callgrind_annotate.
 #
 # BUILD_DIR is the build that holds bench/ (default build/); PROGRAMS is the
 # folder of the racetally and vowelsort to time (default: those of BUILD_DIR),
@@ -11,11 +22,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
-runs=${1:-20}
+mode=time runs=20
+case "${1:-}" in
+  --callgrind) mode=callgrind ;;
+  "") ;;
+  *) runs=$1 ;;
+esac
 racetally="$build/racetally/racetally" vowelsort="$build/vowelsort/vowelsort"
 if [ -n "${PROGRAMS:-}" ]; then
   programs=$(cd "$PROGRAMS" && pwd)
   racetally="$programs/racetally" vowelsort="$programs/vowelsort"
+fi
+minimal="$build/bench/minimal" startwatch="$build/bench/startwatch"
+
+# A desktop session has a session bus; without one, every Qt program would
+# fork to try to start one (D-Bus autolaunch) and pay for that in its start.
+if [ -z "${STARTUP_IN_SESSION:-}" ]; then
+  STARTUP_IN_SESSION=1 exec dbus-run-session -- "$0" "$@"
 fi
 
 tmp=$(mktemp -d)
@@ -30,6 +53,36 @@ export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$root/examples/slova.txt" "$tmp/"
 cd "$tmp"
 
-echo "$(date -u +%Y-%m-%d), $(nproc) cores, $runs paired runs each; $racetally and $vowelsort"
-"$build/bench/startwatch" "$runs" racetally "$racetally" -- minimal "$build/bench/minimal" race
-"$build/bench/startwatch" "$runs" vowelsort "$vowelsort" -- minimal "$build/bench/minimal" words
+if [ "$mode" = time ]; then
+  echo "$(date -u +%Y-%m-%d), $(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg), $runs rounds; $racetally and $vowelsort"
+  "$startwatch" "$runs" racetally "$racetally" -- minimal "$minimal" race -- minimal-fonts "$minimal" race fonts
+  "$startwatch" "$runs" vowelsort "$vowelsort" -- minimal "$minimal" words -- minimal-fonts "$minimal" words fonts
+  exit 0
+fi
+
+out=$(mkdir -p "${CALLGRIND_DIR:-$build/bench/callgrind}" && cd "${CALLGRIND_DIR:-$build/bench/callgrind}" && pwd)
+rm -f "$out"/*.out
+# A start under callgrind is some 50 times slower: a second without damage
+# ends its first paint. A process the window forked would leave a profile
+# of its own and make the count incomplete, so that is an error.
+count() {
+  local label=$1
+  shift
+  "$startwatch" --quiet 1000 --no-compare 1 "$label" \
+    valgrind --tool=callgrind --callgrind-out-file="$out/$label.%p.out" "$@" >/dev/null 2>"$out/$label.log"
+  local profiles=("$out/$label".*.out)
+  if [ "${#profiles[@]}" -ne 1 ]; then
+    echo "$label: ${#profiles[@]} processes profiled, see $out/$label.log" >&2
+    exit 1
+  fi
+  mv "${profiles[0]}" "$out/$label.out"
+}
+count racetally "$racetally"
+count vowelsort "$vowelsort"
+for kind in race words; do
+  count "minimal-$kind" "$minimal" "$kind"
+  count "minimal-$kind-fonts" "$minimal" "$kind" fonts
+done
+echo "$(date -u +%Y-%m-%d), callgrind $(valgrind --version | cut -d- -f2), instructions from exec to the first complete paint"
+python3 "$root/bench/cgdiff.py" "$out/minimal-race.out" "$out/racetally.out" "$out/minimal-race-fonts.out"
+python3 "$root/bench/cgdiff.py" "$out/minimal-words.out" "$out/vowelsort.out" "$out/minimal-words-fonts.out"

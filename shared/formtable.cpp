@@ -1,6 +1,7 @@
 #include "formtable.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,16 +25,23 @@ QFont fontFor(const FontChoice &spec)
         return font;
     const QString family = QString::fromLatin1(spec.family);
     // Neither family ships with Linux. Liberation Sans has the metrics of the
-    // narrow sans-serif the first is drawn in, and is asked for before it:
-    // that classic face is not found on a Linux desktop, and asking for a
-    // family the system lacks has fontconfig sort every installed font for a
-    // fallback, at each start. DejaVu Sans covers Cyrillic in every weight
-    // and is on every Debian desktop.
+    // narrow sans-serif the first is drawn in, and is preferred to it; DejaVu
+    // Sans covers Cyrillic in every weight and is on every Debian desktop.
+    // Only the first of these that is installed is asked for: each family the
+    // system lacks, and each further family of a list, has fontconfig sort
+    // every installed font for fallbacks at each start, and the face that
+    // comes out is the same. With none of them installed, fontconfig's
+    // generic sans-serif is all there is.
     QStringList families;
     if (family == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
-    families << family << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
-    font.setFamilies(families);
+    families << family << QStringLiteral("DejaVu Sans");
+    // The names as installed, not QFontDatabase::hasFamily: that runs
+    // fontconfig's substitution rules for each name it is asked about.
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(families.cbegin(), families.cend(),
+        [&](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); });
+    font.setFamily(first != families.cend() ? *first : QStringLiteral("sans-serif"));
     font.setPointSizeF(spec.points);
     // Set the weight explicitly: fontconfig has no heavy face for these names
     // and would otherwise hand out a regular one.
