@@ -30,9 +30,6 @@ QString helpText(const QString &program, const QString &description)
         .arg(program, description);
 }
 
-// Set when there was no display to connect to and Qt was sent offscreen.
-bool withoutDisplay = false;
-
 bool isSet(const char *name)
 {
     return !qEnvironmentVariableIsEmpty(name);
@@ -83,22 +80,28 @@ std::optional<int> answerBeforeApplication(int argc, char **argv, const QString 
     return 0;
 }
 
-int &answerWithoutDisplay(int &argc, char **argv)
+ApplicationArguments::ApplicationArguments(int argc, char **argv)
 {
     bool platformChosen = isSet("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         platformChosen = platformChosen || argument == "-platform" || argument == "--platform";
     }
-    if (!platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET")) {
-        // Qt would abort on the missing display before the program could answer.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        withoutDisplay = true;
+    noDisplay = !platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET");
+    for (int i = 0; i < argc; ++i) {
+        strings.emplace_back(argv[i]);
+        // Right after the program's name, so that an option of Qt's at the end
+        // that lacks its value cannot take "-platform" for it.
+        if (i == 0 && noDisplay)
+            strings.insert(strings.end(), {QByteArrayLiteral("-platform"), QByteArrayLiteral("offscreen")});
     }
-    return argc;
+    for (QByteArray &string : strings)
+        pointers.push_back(string.data());
+    argumentCount = int(strings.size());
+    pointers.push_back(nullptr); // argv[argc] is a null pointer, as in main()
 }
 
-std::optional<int> handleCommandLine(const QString &description)
+std::optional<int> handleCommandLine(const QString &description, bool withoutDisplay)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     const QStringList arguments = QCoreApplication::arguments();

@@ -14,7 +14,6 @@
 #include <optional>
 
 #include "accessibility.h"
-#include "commandline.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ template <typename Call> std::optional<QString> failureOf(Call &&call)
 } // namespace
 
 FormsApplication::FormsApplication(int &argc, char **argv)
-    : QApplication(answerWithoutDisplay(argc, argv), argv)
+    : QApplication(argc, argv)
 {
     installAccessibleInterfaces();
     // Without the translation Qt's texts stay English; the window works either way.
