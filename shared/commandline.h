@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "program.h"
+
 // The command line the application object is made with: the program's own,
 // and, when there is no display to connect to (no DISPLAY, WAYLAND_DISPLAY or
 // WAYLAND_SOCKET, no platform chosen), Qt's offscreen platform asked for in
@@ -44,3 +46,21 @@ std::optional<int> handleCommandLine(const QString &description, bool withoutDis
 // nothing but the answer is printed, wherever it runs. Returns 0 after the
 // answer, or nothing when the application object is to see the command line.
 std::optional<int> answerBeforeApplication(int argc, char **argv, const QString &description);
+
+// The whole of a program's main(): answers the command line, makes the
+// application object and the window, shows it and runs the event loop.
+// Returns the program's exit status.
+template <typename Window>
+int runProgram(int argc, char **argv, const QString &description, const QString &desktopFileName)
+{
+    if (const auto status = answerBeforeApplication(argc, argv, description))
+        return *status;
+    ApplicationArguments arguments(argc, argv);
+    FormsApplication app(arguments.count(), arguments.values());
+    if (const auto status = handleCommandLine(description, arguments.withoutDisplay()))
+        return *status;
+    QGuiApplication::setDesktopFileName(desktopFileName);
+    Window window;
+    window.show();
+    return QApplication::exec();
+}
