@@ -22,6 +22,9 @@ import threading
 import time
 import warnings
 
+import sessiontools
+from sessiontools import fail
+
 SKIP = 77
 # Generous: on a busy machine Orca and speech-dispatcher start slowly.
 START_SECONDS = 60
@@ -30,11 +33,6 @@ SPEECH_SECONDS = 20
 RUN_SECONDS = 300
 
 started = []
-
-
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
 
 
 def skip(message):
@@ -206,13 +204,7 @@ def russian_locale(tmp):
 
 
 def wait_until(what, probe, seconds=START_SECONDS):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    fail(f"timed out waiting for {what}")
+    return sessiontools.wait_until(what, probe, seconds)
 
 
 class Desktop:

@@ -9,9 +9,11 @@ import argparse
 import os
 import re
 import subprocess
-import sys
 import time
 import warnings
+
+import sessiontools
+from sessiontools import fail
 
 import gi
 
@@ -22,19 +24,8 @@ from gi.repository import Atspi  # noqa: E402
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 
-def fail(message):
-    print(f"FAIL: {message}", file=sys.stderr)
-    sys.exit(1)
-
-
 def wait_for(what, probe, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.1)
-    fail(f"timed out waiting for {what}")
+    return sessiontools.wait_until(what, probe, seconds)
 
 
 def descendants(node):
