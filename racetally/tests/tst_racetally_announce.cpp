@@ -42,17 +42,8 @@ void TestAnnounce::eachButtonTellsItsOutcome()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(announced(&form), QString());
 
-    // Pressed by keyboard: the focus stays on the button that was pressed.
-    control<QPushButton>(form, "Command3")->setFocus();
-    QTest::keyClick(control<QPushButton>(form, "Command3"), Qt::Key_Space);
-    QCOMPARE(announced(&form), outcome);
-    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command3"));
-
-    forgetAnnouncement(&form);
-    control<QPushButton>(form, "Command2")->setFocus();
-    QTest::keyClick(control<QPushButton>(form, "Command2"), Qt::Key_Space);
-    QCOMPARE(announced(&form), QStringLiteral("Все поля очищены."));
-    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command2"));
+    QCOMPARE(pressByKeyboard(form, "Command3"), outcome);
+    QCOMPARE(pressByKeyboard(form, "Command2"), QStringLiteral("Все поля очищены."));
 }
 
 QTEST_MAIN(TestAnnounce)

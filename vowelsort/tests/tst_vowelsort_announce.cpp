@@ -28,29 +28,18 @@ void TestAnnounce::eachButtonTellsItsOutcome()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    control<QPushButton>(form, "Command1")->setFocus();
-    QTest::keyClick(control<QPushButton>(form, "Command1"), Qt::Key_Space); // no slova.txt yet
+    QCOMPARE(pressByKeyboard(form, "Command1"), QString()); // no slova.txt yet
     QCOMPARE(reports.size(), 1);
-    QCOMPARE(announced(&form), QString());
 
     QVERIFY(QFile::copy(QStringLiteral(WORDS_FILE), QStringLiteral("slova.txt")));
-    QTest::keyClick(control<QPushButton>(form, "Command1"), Qt::Key_Space);
-    QCOMPARE(announced(&form), QStringLiteral("Прочитано 10 слов, гласные подсчитаны."));
-    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command1"));
-
-    forgetAnnouncement(&form);
-    control<QPushButton>(form, "Command3")->setFocus();
-    QTest::keyClick(control<QPushButton>(form, "Command3"), Qt::Key_Space);
-    QCOMPARE(announced(&form), QStringLiteral("Слова отсортированы и дописаны в sort.txt."));
-    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(form, "Command3"));
+    QCOMPARE(pressByKeyboard(form, "Command1"), QStringLiteral("Прочитано 10 слов, гласные подсчитаны."));
+    QCOMPARE(pressByKeyboard(form, "Command3"), QStringLiteral("Слова отсортированы и дописаны в sort.txt."));
 
     // sort.txt cannot be written: the problem is reported, nothing announced.
-    forgetAnnouncement(&form);
     QVERIFY(QFile::remove(QStringLiteral("sort.txt")));
     QVERIFY(QDir().mkdir(QStringLiteral("sort.txt")));
-    QTest::keyClick(control<QPushButton>(form, "Command3"), Qt::Key_Space);
+    QCOMPARE(pressByKeyboard(form, "Command3"), QString());
     QCOMPARE(reports.size(), 2);
-    QCOMPARE(announced(&form), QString());
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
