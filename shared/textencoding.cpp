@@ -8,90 +8,58 @@
 
 namespace {
 
-// The 8-bit encodings, by the names ICU (through Qt) converts them under.
-const char *codePage(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Koi8R:
-        return "KOI8-R";
-    case TextEncoding::Cp866:
-        return "IBM866";
-    case TextEncoding::Iso88595:
-        return "ISO-8859-5";
-    default:
-        return "windows-1251";
-    }
-}
+// What the program knows of each encoding, in the order of TextEncoding: the
+// name the user reads, the name ICU (through Qt) converts an 8-bit one
+// under, or Qt's own converter for a Unicode one, and its byte order mark.
+struct EncodingFacts {
+    TextEncoding encoding;
+    const char *name;
+    const char *codePage; // nullptr: a Unicode encoding, converted by Qt itself
+    QStringConverter::Encoding unicode;
+    const char *bom;
+};
 
-bool eightBit(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Windows1251 || encoding == TextEncoding::Koi8R || encoding == TextEncoding::Cp866
-        || encoding == TextEncoding::Iso88595;
-}
+constexpr std::array<EncodingFacts, 7> encodings{{
+    {TextEncoding::Windows1251, "Windows-1251", "windows-1251", {}, ""},
+    {TextEncoding::Utf8, "UTF-8", nullptr, QStringConverter::Utf8, "\xEF\xBB\xBF"},
+    {TextEncoding::Utf16LE, "UTF-16LE", nullptr, QStringConverter::Utf16LE, "\xFF\xFE"},
+    {TextEncoding::Utf16BE, "UTF-16BE", nullptr, QStringConverter::Utf16BE, "\xFE\xFF"},
+    {TextEncoding::Koi8R, "KOI8-R", "KOI8-R", {}, ""},
+    {TextEncoding::Cp866, "CP866", "IBM866", {}, ""},
+    {TextEncoding::Iso88595, "ISO-8859-5", "ISO-8859-5", {}, ""},
+}};
 
-QStringConverter::Encoding unicodeEncoding(TextEncoding encoding)
+const EncodingFacts &factsOf(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
-        return QStringConverter::Utf16LE;
-    case TextEncoding::Utf16BE:
-        return QStringConverter::Utf16BE;
-    default:
-        return QStringConverter::Utf8;
-    }
+    const auto &facts = encodings[std::size_t(encoding)];
+    Q_ASSERT(facts.encoding == encoding);
+    return facts;
 }
 
 } // namespace
 
 QString encodingName(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Utf16LE:
-        return QStringLiteral("UTF-16LE");
-    case TextEncoding::Utf16BE:
-        return QStringLiteral("UTF-16BE");
-    case TextEncoding::Koi8R:
-        return QStringLiteral("KOI8-R");
-    case TextEncoding::Cp866:
-        return QStringLiteral("CP866");
-    case TextEncoding::Iso88595:
-        return QStringLiteral("ISO-8859-5");
-    case TextEncoding::Windows1251:
-        break;
-    }
-    return QStringLiteral("Windows-1251");
+    return QLatin1String(factsOf(encoding).name);
 }
 
 QStringDecoder decoderFor(TextEncoding encoding)
 {
     const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-    if (eightBit(encoding))
-        return QStringDecoder(codePage(encoding), flags);
-    return QStringDecoder(unicodeEncoding(encoding), flags);
+    const EncodingFacts &facts = factsOf(encoding);
+    return facts.codePage ? QStringDecoder(facts.codePage, flags) : QStringDecoder(facts.unicode, flags);
 }
 
 QStringEncoder encoderFor(TextEncoding encoding)
 {
-    if (eightBit(encoding))
-        return QStringEncoder(codePage(encoding), QStringConverter::Flag::Stateless);
-    return QStringEncoder(unicodeEncoding(encoding), QStringConverter::Flag::Stateless);
+    const auto flags = QStringConverter::Flag::Stateless;
+    const EncodingFacts &facts = factsOf(encoding);
+    return facts.codePage ? QStringEncoder(facts.codePage, flags) : QStringEncoder(facts.unicode, flags);
 }
 
 QByteArray bomFor(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return QByteArrayLiteral("\xEF\xBB\xBF");
-    case TextEncoding::Utf16LE:
-        return QByteArrayLiteral("\xFF\xFE");
-    case TextEncoding::Utf16BE:
-        return QByteArrayLiteral("\xFE\xFF");
-    default:
-        break;
-    }
-    return {};
+    return QByteArray(factsOf(encoding).bom);
 }
 
 std::optional<TextFormat> formatOfBom(QByteArrayView head)
