@@ -12,8 +12,8 @@
 #  1. In a copy of the root with the Build-Depends, with no network, as an
 #     ordinary user: dpkg-buildpackage -us -uc twice, in two folders, with
 #     umask 022 and 002, in two time zones, one after the other, the second
-#     with DEB_BUILD_OPTIONS=nocheck. The binary packages must be
-#     byte-identical.
+#     with DEB_BUILD_OPTIONS=nocheck and the nocheck profile, the test tools
+#     of Build-Depends purged. The binary packages must be byte-identical.
 #  2. lintian --pedantic on the .changes: no error and no warning but
 #     initial-upload-closes-no-bugs.
 #  3. In a copy of the minimal root: apt-get install of the package, both
@@ -138,10 +138,20 @@ for i in 0 1; do
   copy_source "$broot$folder"
   in_root "$broot" chown -R builder:builder "/home/builder"
   log="$work/build-$i.log"
+  profiles=()
+  if [[ ${options[$i]} == *nocheck* ]]; then
+    # A nocheck build has only the Build-Depends outside <!nocheck>: the
+    # test tools go, and configuring must not miss them.
+    mapfile -t tools < <(sed -n '/^Build-Depends:/,/^[A-Z]/s/^ \([a-z0-9.+-]*\) <!nocheck>,$/\1/p' "$root/debian/control")
+    apt_in "$broot" purge "${tools[@]}" >"$work/purge-test-tools.log" 2>&1 \
+      || { tail -n 20 "$work/purge-test-tools.log" >&2; fail "purging the test tools"; }
+    profiles=(-Pnocheck)
+    echo "test tools purged for the nocheck build: ${tools[*]}"
+  fi
   # Different times as well: the second build starts after the first ends.
   NO_NETWORK=1 in_root "$broot" runuser -u builder -- env HOME=/home/builder TZ="${zones[$i]}" \
-    DEB_BUILD_OPTIONS="${options[$i]}" sh -c 'umask "$1" && cd "$2" && exec dpkg-buildpackage -us -uc' \
-    sh "${umasks[$i]}" "$folder" >"$log" 2>&1 </dev/null \
+    DEB_BUILD_OPTIONS="${options[$i]}" sh -c 'umask "$1" && cd "$2" && shift 2 && exec dpkg-buildpackage -us -uc "$@"' \
+    sh "${umasks[$i]}" "$folder" "${profiles[@]}" >"$log" 2>&1 </dev/null \
     || { tail -n 60 "$log" >&2; fail "dpkg-buildpackage in $folder"; }
   echo "built in $folder (umask ${umasks[$i]}, TZ=${zones[$i]}, DEB_BUILD_OPTIONS=${options[$i]})"
 done
