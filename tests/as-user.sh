@@ -13,13 +13,7 @@ user=${1:-nobody}
 tmp=$(mktemp -d /tmp/as-user.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/home" "$tmp/src"
-if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1; then
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard \
-    | xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh \
-    | tar --null -T - -cf -) | tar -C "$tmp/src" -xf -
-else
-  tar -C "$root" --exclude='./build*' --exclude=./.git --exclude='./obj-*' -cf - . | tar -C "$tmp/src" -xf -
-fi
+"$root/tests/copy-source.sh" "$tmp/src"
 chown -R "$user:$(id -gn "$user")" "$tmp/home" "$tmp/src"
 chmod 755 "$tmp"
 

@@ -77,14 +77,7 @@ apt_in() {
 }
 # The project's files as committed or about to be: none of a build.
 copy_source() {
-  mkdir -p "$1"
-  if git -C "$root" rev-parse --show-toplevel >/dev/null 2>&1; then
-    (cd "$root" && git ls-files -z --cached --others --exclude-standard \
-      | xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh \
-      | tar --null -T - -cf -) | tar -C "$1" -xf -
-  else
-    tar -C "$root" --exclude='./build*' --exclude=./.git --exclude='./obj-*' -cf - . | tar -C "$1" -xf -
-  fi
+  "$root/tests/copy-source.sh" "$1"
 }
 
 step "the minimal Debian root"
