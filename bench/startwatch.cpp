@@ -4,7 +4,7 @@
 // Prints the medians and, for the first program against each other one, the
 // medians of the round-by-round ratios.
 //
-//   startwatch [--quiet MS] [--shots DIR] [--no-compare] RUNS LABEL PROGRAM [ARGS...] [-- LABEL PROGRAM [ARGS...]]...
+//   startwatch [--quiet MS] [--shots DIR] [--no-compare] [--trace] RUNS LABEL PROGRAM [ARGS...] [-- LABEL PROGRAM [ARGS...]]...
 //
 // The first paint is read from the X server, not from the program: the
 // DAMAGE extension reports every drawing into a top-level window. It starts
@@ -19,6 +19,8 @@
 // pixels that differ is printed, so a burst that ended too early shows. With
 // --shots both images are written to DIR as LABEL-paint.ppm and LABEL-later.ppm;
 // --no-compare leaves the check out, so the program gets SIGTERM at once.
+// --trace prints every damage of the window with its time after the map, so
+// a later repaint that ends the burst shows.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -68,6 +70,7 @@ struct Options {
     int quietMs = 100;
     std::string shots;
     bool compare = true;
+    bool trace = false;
 };
 
 int damageEventBase = 0;
@@ -209,6 +212,10 @@ Sample startOnce(Display *display, const Program &program, const Options &option
                     continue;
                 if (!lastDamage)
                     sample.firstDamageMs = msBetween(start, now);
+                if (options.trace)
+                    std::fprintf(stderr, "%s: damage %6.2f ms after the map, %dx%d+%d+%d\n", program.label.c_str(),
+                        msBetween(start, now) - sample.mapMs, damage.area.width, damage.area.height, damage.area.x,
+                        damage.area.y);
                 lastDamage = now;
                 sample.paintMs = msBetween(start, now);
                 sample.peakKb = peakKbOf(child);
@@ -268,12 +275,14 @@ int main(int argc, char *argv[])
             options.shots = argv[++i];
         else if (std::strcmp(argv[i], "--no-compare") == 0)
             options.compare = false;
+        else if (std::strcmp(argv[i], "--trace") == 0)
+            options.trace = true;
         else
             break;
     }
     if (argc - i < 3) {
         std::fprintf(stderr,
-            "usage: startwatch [--quiet MS] [--shots DIR] [--no-compare] RUNS LABEL PROGRAM [ARGS...] [-- LABEL "
+            "usage: startwatch [--quiet MS] [--shots DIR] [--no-compare] [--trace] RUNS LABEL PROGRAM [ARGS...] [-- LABEL "
             "PROGRAM [ARGS...]]...\n");
         return 2;
     }
