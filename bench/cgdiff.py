@@ -46,8 +46,12 @@ def annotate(path, inclusive):
         if m.group(2) == "PROGRAM TOTALS":
             total = ir
             continue
+        # The function table names each function's object; lines of the
+        # annotated sources after it name none and would count twice.
+        if not m.group(3):
+            continue
         name = m.group(2).split(":", 1)[-1] if m.group(2).startswith(("???:", ".", "/")) else m.group(2)
-        rows.append((name, m.group(3) or "?", ir))
+        rows.append((name, m.group(3), ir))
     return total, rows
 
 
