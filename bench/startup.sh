@@ -2,12 +2,14 @@
 # Start-up benchmark, on a private Xvfb server under a private session bus.
 #
 #   bench/startup.sh [RUNS]         (after ./test or ./run has built build/)
-#     starts each program and two bare Qt windows with the same widgets
-#     (bench/minimal.cpp: one in Qt's default font, one in the fonts the
-#     program's window ends up with) in turn, RUNS rounds (default 20), and
-#     prints the medians of the time from start to the first complete paint
-#     and of the peak memory at that moment, and the medians of the
-#     round-by-round ratios; see bench/startwatch.cpp for how.
+#     starts each program and two bare Qt windows with the same widgets and
+#     widget settings written out by hand (bench/minimal.cpp: one in Qt's
+#     default font, one in the fonts the program's window ends up with, which
+#     draws the very pixels the program draws) in turn, RUNS rounds (default
+#     20), and prints the medians of the time from start to the first complete
+#     paint and of the peak memory at that moment, the medians of the
+#     round-by-round ratios and the pixels in which the first paints differ;
+#     see bench/startwatch.cpp for how.
 #
 #   bench/startup.sh --callgrind
 #     starts the same six windows once each under callgrind, ended by SIGTERM
