@@ -50,13 +50,12 @@ QPushButton *button(QWidget *window, const char *caption, QRect place)
 QPlainTextEdit *box(QWidget *window, QRect place, QRgb base = 0)
 {
     auto *box = new QPlainTextEdit(window);
-    box->setTabChangesFocus(true);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QTextDocument *document = box->document();
-    document->setUndoRedoEnabled(false);
-    document->setDocumentMargin(0);
-    document->setUndoRedoEnabled(true);
     box->setGeometry(place);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The programs keep this change out of the undo history; that draws
+    // nothing, so it is left out here.
+    box->document()->setDocumentMargin(0);
+    box->setTabChangesFocus(true);
     if (base) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, QColor(base));
