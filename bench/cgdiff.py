@@ -46,8 +46,12 @@ def annotate(path, inclusive):
         if m.group(2) == "PROGRAM TOTALS":
             total = ir
             continue
+        # The function table names each function's object; lines of the
+        # annotated sources after it name none and would count twice.
+        if not m.group(3):
+            continue
         name = m.group(2).split(":", 1)[-1] if m.group(2).startswith(("???:", ".", "/")) else m.group(2)
-        rows.append((name, m.group(3) or "?", ir))
+        rows.append((name, m.group(3), ir))
     return total, rows
 
 
@@ -92,11 +96,13 @@ def main():
     base_total, base_self = annotate(base, False)
     _, base_incl = annotate(base, True)
     base_calls = calls(base)
-    print(f"{'':24}{'M instr.':>10}{'vs ' + label(base):>22}   " + "   ".join(f"{c} calls" for c in COUNTED[:2]))
+    against = "vs " + label(base)
+    width = max(22, len(against) + 2)
+    print(f"{'':24}{'M instr.':>10}{against:>{width}}   " + "   ".join(f"{c} calls" for c in COUNTED[:2]))
     for path in [base] + others:
         total, _ = annotate(path, False)
         c = calls(path)
-        print(f"{label(path):24}{total / 1e6:10.1f}{(total - base_total) / 1e6:+22.1f}   "
+        print(f"{label(path):24}{total / 1e6:10.1f}{(total - base_total) / 1e6:+{width}.1f}   "
               + "   ".join(f"{c[name]:>{len(name) + 6}}" for name in COUNTED[:2]))
 
     other = others[0]

@@ -2,18 +2,21 @@
 # Start-up benchmark, on a private Xvfb server under a private session bus.
 #
 #   bench/startup.sh [RUNS]         (after ./test or ./run has built build/)
-#     starts each program and two bare Qt windows with the same widgets
-#     (bench/minimal.cpp: one in Qt's default font, one in the fonts the
-#     program's window ends up with) in turn, RUNS rounds (default 20), and
-#     prints the medians of the time from start to the first complete paint
-#     and of the peak memory at that moment, and the medians of the
-#     round-by-round ratios; see bench/startwatch.cpp for how.
+#     starts each program and two bare Qt windows with the same widgets and
+#     widget settings written out by hand (bench/minimal.cpp: one in Qt's
+#     default font, one in the fonts the program's window ends up with, which
+#     draws the very pixels the program draws) in turn, RUNS rounds (default
+#     20), and prints the medians of the time from start to the first complete
+#     paint and of the peak memory at that moment, the medians of the
+#     round-by-round ratios and the pixels in which the first paints differ;
+#     see bench/startwatch.cpp for how.
 #
 #   bench/startup.sh --callgrind
 #     starts the same six windows once each under callgrind, ended by SIGTERM
 #     at their first complete paint, and prints the instructions from exec to
-#     that paint, then where each window's instructions beyond the bare
-#     window in the default font go (bench/cgdiff.py). The profiles stay in
+#     that paint, then where each program's instructions beyond the bare
+#     window in the default font go, and beyond the one in the same fonts
+#     (bench/cgdiff.py). The profiles stay in
 #     CALLGRIND_DIR (default build/bench/callgrind) for callgrind_annotate.
 #
 # BUILD_DIR is the build that holds bench/ (default build/); PROGRAMS is the
@@ -84,5 +87,9 @@ for kind in race words; do
   count "minimal-$kind-fonts" "$minimal" "$kind" fonts
 done
 echo "$(date -u +%Y-%m-%d), callgrind $(valgrind --version | cut -d- -f2), instructions from exec to the first complete paint"
-python3 "$root/bench/cgdiff.py" "$out/minimal-race.out" "$out/racetally.out" "$out/minimal-race-fonts.out"
-python3 "$root/bench/cgdiff.py" "$out/minimal-words.out" "$out/vowelsort.out" "$out/minimal-words-fonts.out"
+for pair in race:racetally words:vowelsort; do
+  kind=${pair%:*} program=${pair#*:}
+  python3 "$root/bench/cgdiff.py" "$out/minimal-$kind.out" "$out/$program.out" "$out/minimal-$kind-fonts.out"
+  # What is left against the window that draws the same pixels.
+  python3 "$root/bench/cgdiff.py" "$out/minimal-$kind-fonts.out" "$out/$program.out"
+done

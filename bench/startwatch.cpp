@@ -4,7 +4,8 @@
 // Prints the medians and, for the first program against each other one, the
 // medians of the round-by-round ratios.
 //
-//   startwatch [--quiet MS] [--shots DIR] [--no-compare] RUNS LABEL PROGRAM [ARGS...] [-- LABEL PROGRAM [ARGS...]]...
+//   startwatch [--quiet MS] [--shots DIR] [--no-compare] [--trace] RUNS
+//              LABEL PROGRAM [ARGS...] [-- LABEL PROGRAM [ARGS...]]...
 //
 // The first paint is read from the X server, not from the program: the
 // DAMAGE extension reports every drawing into a top-level window. It starts
@@ -16,9 +17,13 @@
 //
 // In the first round of each program the pixels taken at the first paint are
 // compared with those of the same window one second later; the number of
-// pixels that differ is printed, so a burst that ended too early shows. With
+// pixels that differ is printed, so a burst that ended too early shows. So
+// are the pixels that differ between the first program's first paint and
+// each other one's, which shows whether the windows compared draw the same. With
 // --shots both images are written to DIR as LABEL-paint.ppm and LABEL-later.ppm;
 // --no-compare leaves the check out, so the program gets SIGTERM at once.
+// --trace prints every damage of the window with its time after the map, so
+// a later repaint that ends the burst shows.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -55,6 +60,11 @@ struct Program {
     std::vector<char *> argv;
 };
 
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+};
+
 struct Sample {
     double mapMs = 0, firstDamageMs = 0, paintMs = 0;
     long peakKb = 0;
@@ -62,12 +72,14 @@ struct Sample {
     double cpuMs = 0; // of the main thread
     int damages = 0;
     long differingPixels = -1; // -1: not compared
+    Image paint; // the pixels at the first paint, when compared
 };
 
 struct Options {
     int quietMs = 100;
     std::string shots;
     bool compare = true;
+    bool trace = false;
 };
 
 int damageEventBase = 0;
@@ -121,11 +133,6 @@ double cpuMsOf(pid_t pid)
     schedstat >> ns;
     return ns / 1e6;
 }
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned long> pixels;
-};
 
 Image takeImage(Display *display, Window window)
 {
@@ -209,6 +216,10 @@ Sample startOnce(Display *display, const Program &program, const Options &option
                     continue;
                 if (!lastDamage)
                     sample.firstDamageMs = msBetween(start, now);
+                if (options.trace)
+                    std::fprintf(stderr, "%s: damage %6.2f ms after the map, %dx%d+%d+%d\n", program.label.c_str(),
+                        msBetween(start, now) - sample.mapMs, damage.area.width, damage.area.height, damage.area.x,
+                        damage.area.y);
                 lastDamage = now;
                 sample.paintMs = msBetween(start, now);
                 sample.peakKb = peakKbOf(child);
@@ -237,6 +248,7 @@ Sample startOnce(Display *display, const Program &program, const Options &option
         usleep(1000 * 1000);
         const Image later = takeImage(display, *mapped);
         sample.differingPixels = differingPixels(paint, later);
+        sample.paint = paint;
         if (!options.shots.empty()) {
             writePpm(paint, options.shots + "/" + program.label + "-paint.ppm");
             writePpm(later, options.shots + "/" + program.label + "-later.ppm");
@@ -268,12 +280,15 @@ int main(int argc, char *argv[])
             options.shots = argv[++i];
         else if (std::strcmp(argv[i], "--no-compare") == 0)
             options.compare = false;
+        else if (std::strcmp(argv[i], "--trace") == 0)
+            options.trace = true;
         else
             break;
     }
     if (argc - i < 3) {
         std::fprintf(stderr,
-            "usage: startwatch [--quiet MS] [--shots DIR] [--no-compare] RUNS LABEL PROGRAM [ARGS...] [-- LABEL "
+            "usage: startwatch [--quiet MS] [--shots DIR] [--no-compare] [--trace] RUNS LABEL PROGRAM [ARGS...] [-- "
+            "LABEL "
             "PROGRAM [ARGS...]]...\n");
         return 2;
     }
@@ -343,8 +358,12 @@ int main(int argc, char *argv[])
             msRatio.push_back(samples[0][run].paintMs / samples[p][run].paintMs);
             kbRatio.push_back(double(samples[0][run].peakKb) / double(samples[p][run].peakKb));
         }
-        std::printf("%s / %s: time ratio %.3f   memory ratio %.3f\n", programs[0].label.c_str(),
+        std::printf("%s / %s: time ratio %.3f   memory ratio %.3f", programs[0].label.c_str(),
             programs[p].label.c_str(), median(msRatio), median(kbRatio));
+        if (samples[0].front().differingPixels >= 0 && samples[p].front().differingPixels >= 0)
+            std::printf("   %ld pixels differ at the first paint",
+                differingPixels(samples[0].front().paint, samples[p].front().paint));
+        std::printf("\n");
     }
     std::printf("(medians of %d interleaved rounds)\n", runs);
     XCloseDisplay(display);

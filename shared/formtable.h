@@ -109,9 +109,9 @@ private:
 // Twips to pixels at 96 dots an inch, to the nearest pixel.
 int pixels(int twips);
 
-// The font a window or a control asks for, with families that exist on a
-// stock Linux desktop behind it, so that sizes, weights and Cyrillic glyphs
-// hold where the family asked for is missing.
+// The font a window or a control asks for, named by one installed family
+// that stands in for it where it is missing, so that sizes, weights and
+// Cyrillic glyphs hold and fontconfig sorts no fallbacks for it.
 QFont fontFor(const FontChoice &spec);
 
 // Creates the controls as children of form, sets the caption, client size,

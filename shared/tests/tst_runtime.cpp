@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,6 +103,8 @@ private slots:
     void darkPaletteDecidesOnlyWhatTheLayoutLeavesOpen();
     void captionsFitTheirLabels_data() { windows_data(); }
     void captionsFitTheirLabels();
+    void fontsNameOneInstalledFamily_data() { windows_data(); }
+    void fontsNameOneInstalledFamily();
 
 private:
     static void windows_data();
@@ -460,4 +463,23 @@ void TestRuntime::captionsFitTheirLabels()
 }
 
 QTEST_MAIN(TestRuntime)
+// A family the system lacks, or a list of families, has fontconfig sort every
+// installed font for fallbacks at each start; the look needs neither.
+void TestRuntime::fontsNameOneInstalledFamily()
+{
+    QFETCH(const WindowLayout *, layout);
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(QStringLiteral("Liberation Sans")) && !installed.contains(QStringLiteral("DejaVu Sans")))
+        QSKIP("neither Liberation Sans nor DejaVu Sans is installed: fontconfig's sans-serif is all there is");
+    const auto window = buildWindow(*layout);
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window.get());
+    for (const QWidget *widget : widgets) {
+        const QStringList families = widget->font().families();
+        QVERIFY2(families.size() == 1 && installed.contains(families.front(), Qt::CaseInsensitive),
+            qPrintable(QString("%1 (%2) asks for %3")
+                           .arg(widget->objectName(), widget->metaObject()->className(), families.join(", "))));
+    }
+}
+
 #include "tst_runtime.moc"
