@@ -122,6 +122,13 @@ QString encodingNotTold(const EncodingGuess &guess)
     const QString unsure = QStringLiteral("не узнать наверняка, в какой кодировке файл: ");
     if (guess.verdict == EncodingGuess::Verdict::DamagedUtf8)
         return unsure + QStringLiteral("в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает");
+    if (guess.littleText)
+        return unsure
+            + QStringLiteral(
+                "в нём слишком мало русских букв, чтобы это решить (%1); файл в UTF-8 программа узнаёт всегда")
+                  .arg(guess.detected.isEmpty()
+                          ? QStringLiteral("определитель кодировок не узнал никакой")
+                          : QStringLiteral("определитель кодировок назвал %1").arg(guess.detected));
     return unsure
         + QStringLiteral("текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 (%1)")
               .arg(guess.detected.isEmpty() ? QStringLiteral("определитель кодировок не узнал никакой")

@@ -1,6 +1,7 @@
 #include "textencoding.h"
 
 #include <uchardet/uchardet.h>
+#include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <array>
@@ -121,6 +122,56 @@ QByteArrayView uncut(QByteArrayView bytes, SampleCut cut)
 
 using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>;
 
+// What uchardet names the bytes; empty when it names nothing.
+QByteArray uchardetName(QByteArrayView bytes)
+{
+    const Detector detector(uchardet_new(), &uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
+        return {};
+    uchardet_data_end(detector.get());
+    return QByteArray(uchardet_get_charset(detector.get())).toUpper();
+}
+
+struct CyrillicGuess {
+    TextEncoding encoding = TextEncoding::Windows1251;
+    int confidence = 0; // 0 to 100
+};
+
+// ICU's charset detector, asked only which of the 8-bit Cyrillic encodings it
+// knows fits best. It matches letter statistics with case folded, where
+// uchardet's models take capitals for rare letters: text all in capitals is
+// where uchardet goes wrong (Windows-1251 capitals pass for KOI8-R) and ICU
+// does not.
+std::optional<CyrillicGuess> icuCyrillicGuess(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), &ucsdet_close);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucsdet_setText(detector.get(), bytes.data(), int32_t(bytes.size()), &status);
+    int32_t count = 0;
+    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    struct Name {
+        const char *icu;
+        TextEncoding encoding;
+    };
+    static constexpr std::array names{Name{"windows-1251", TextEncoding::Windows1251},
+        Name{"KOI8-R", TextEncoding::Koi8R}, Name{"ISO-8859-5", TextEncoding::Iso88595}};
+    std::optional<CyrillicGuess> best;
+    for (int32_t i = 0; i < count; ++i) {
+        const char *name = ucsdet_getName(matches[i], &status);
+        const int confidence = ucsdet_getConfidence(matches[i], &status);
+        if (U_FAILURE(status) || !name)
+            return std::nullopt;
+        for (const Name &known : names)
+            if (qstrcmp(name, known.icu) == 0 && (!best || confidence > best->confidence))
+                best = CyrillicGuess{known.encoding, confidence};
+    }
+    return best;
+}
+
 } // namespace
 
 std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes)
@@ -159,24 +210,37 @@ EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
         const qsizetype end = bytes.first(detectorSample).lastIndexOf('\n');
         bytes = bytes.first(end > 0 ? end + 1 : detectorSample);
     }
-    const Detector detector(uchardet_new(), &uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
-        return {Verdict::Unknown, TextEncoding::Windows1251, {}};
-    uchardet_data_end(detector.get());
-    const QByteArray name = QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    const QByteArray name = uchardetName(bytes);
+    if (name == "UTF-8")
+        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
+    if (name == "IBM866")
+        return {Verdict::Known, TextEncoding::Cp866, {}}; // ICU has no model for it
     struct Name {
         const char *detected;
         TextEncoding encoding;
     };
     static constexpr std::array names{Name{"WINDOWS-1251", TextEncoding::Windows1251},
         Name{"MAC-CYRILLIC", TextEncoding::Windows1251}, Name{"KOI8-R", TextEncoding::Koi8R},
-        Name{"IBM866", TextEncoding::Cp866}, Name{"ISO-8859-5", TextEncoding::Iso88595}};
-    for (const Name &known : names)
-        if (name == known.detected)
-            return {Verdict::Known, known.encoding, {}};
-    if (name == "UTF-8")
-        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
-    return {Verdict::Unknown, TextEncoding::Windows1251, QString::fromLatin1(name)};
+        Name{"ISO-8859-5", TextEncoding::Iso88595}};
+    const auto named = std::find_if(names.begin(), names.end(), [&](const Name &n) { return name == n.detected; });
+    const std::optional<CyrillicGuess> icu = icuCyrillicGuess(bytes);
+    // Both detectors agree: taken, however short the text.
+    if (named != names.end() && icu && icu->encoding == named->encoding)
+        return {Verdict::Known, named->encoding, {}};
+    // They differ, or uchardet names no Cyrillic encoding. ICU, which folds
+    // case, is right on a few lines of Russian words in any case. On a word
+    // or two neither is reliable: Windows-1251, the programs' own encoding,
+    // is taken when uchardet names it, anything else is not read at all.
+    constexpr int minConfidence = 10;
+    constexpr qsizetype minLetters = 40; // bytes from 0x80 up: a few words' letters
+    const qsizetype letters = std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0x80) != 0; });
+    if (icu && icu->confidence >= minConfidence && letters >= minLetters)
+        return {Verdict::Known, icu->encoding, {}};
+    if (named != names.end() && named->encoding == TextEncoding::Windows1251)
+        return {Verdict::Known, TextEncoding::Windows1251, {}};
+    EncodingGuess unknown{Verdict::Unknown, TextEncoding::Windows1251, QString::fromLatin1(name)};
+    unknown.littleText = letters < minLetters;
+    return unknown;
 }
 
 EncodingGuess guessEncoding(QByteArrayView bytes, SampleCut cut)

@@ -41,6 +41,7 @@ struct EncodingGuess {
     Verdict verdict = Verdict::Ascii;
     TextEncoding encoding = TextEncoding::Windows1251; // when Known
     QString detected; // when Unknown: what the detector named, if anything
+    bool littleText = false; // when Unknown: too few letters to tell by
 };
 
 // Where the bytes given were cut out of a longer text: a UTF-8 sequence may
@@ -55,10 +56,14 @@ struct SampleCut {
 // character of the Latin or Cyrillic blocks. Charset detectors do not look
 // for it.
 std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes);
-// The 8-bit side: all-ASCII, then clean UTF-8, else what the charset
-// detector (uchardet) names, taken only when it is one of the encodings
-// above; Mac Cyrillic, which it names for a small share of Windows-1251
-// texts, has the same lowercase letters and is read as Windows-1251.
+// The 8-bit side: all-ASCII, then clean UTF-8, else what two charset
+// detectors say: uchardet, and ICU's for the Cyrillic encodings it knows.
+// Where they agree on one of the encodings above, that one; where they do
+// not, ICU's choice when the text holds a few words' letters and ICU is not
+// at a loss, else the encoding is not told. uchardet alone tells CP866 and
+// UTF-8 with bytes UTF-8 never has. Mac Cyrillic, which uchardet names for a
+// small share of Windows-1251 texts, has the same lowercase letters and is
+// read as Windows-1251.
 EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut = {});
 // Both, UTF-16 first.
 EncodingGuess guessEncoding(QByteArrayView bytes, SampleCut cut = {});

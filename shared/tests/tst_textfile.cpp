@@ -306,14 +306,17 @@ void TestTextFile::encodings_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<EncodingGuess::Verdict>("verdict");
     QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("capitals");
     for (const EncodedSample &sample : encodedSamples)
-        QTest::newRow(sample.name) << sample.bytes << sample.verdict << sample.encoding;
-    QTest::newRow("Western European, not told") << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
-                                                              "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
-                                                              "e\nfianc\xE9"
-                                                              "e\nbr\xFBl\xE9"
-                                                              "e\n")
-                                                << EncodingGuess::Verdict::Unknown << TextEncoding::Windows1251;
+        QTest::newRow(sample.name) << sample.bytes << sample.verdict << sample.encoding
+                                   << (sample.variant == Variant::Capitals);
+    QTest::newRow("Western European, not told")
+        << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
+                      "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
+                      "e\nfianc\xE9"
+                      "e\nbr\xFBl\xE9"
+                      "e\n")
+        << EncodingGuess::Verdict::Unknown << TextEncoding::Windows1251 << false;
 }
 
 void TestTextFile::encodings()
@@ -321,6 +324,7 @@ void TestTextFile::encodings()
     QFETCH(QByteArray, bytes);
     QFETCH(EncodingGuess::Verdict, verdict);
     QFETCH(TextEncoding, encoding);
+    QFETCH(bool, capitals);
     writeBytes("in.txt", bytes);
     TextFileReader file;
     const bool opened = file.open("in.txt", 10);
@@ -330,8 +334,8 @@ void TestTextFile::encodings()
         QCOMPARE(file.problem(),
             verdict == EncodingGuess::Verdict::DamagedUtf8 ? damagedUtf8
                                                            : notSure
-                    + "текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 "
-                      "(определитель кодировок назвал ISO-8859-1)");
+                    + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал "
+                      "ISO-8859-1); файл в UTF-8 программа узнаёт всегда");
         QCOMPARE(file.readItem(), std::nullopt);
         return;
     }
@@ -339,7 +343,7 @@ void TestTextFile::encodings()
     QStringList read;
     while (const auto item = file.readItem())
         read << *item;
-    QCOMPARE(read, sampleWords);
+    QCOMPARE(read, capitals ? sampleWords.join(u'\n').toUpper().split(u'\n') : sampleWords);
 }
 
 void TestTextFile::encodingsInAppends_data()
@@ -367,6 +371,14 @@ void TestTextFile::encodingsInAppends_data()
     QTest::newRow("a character across the start of the last 64 KiB") << QByteArray(99999, 'a') + "\xE2\x80\xA6"
             + QByteArray(65532, 'b') + "\r\n" << inUtf8 << QString();
     QTest::newRow("ASCII start, UTF-8 end") << QByteArray(200000, 'a') + "\r\n\xD1\x91\r\n" << inUtf8 << QString();
+    // A word or two in capitals, or a short one, is too little for either
+    // detector: such a file is left alone rather than appended to in a guess.
+    const QString tooFew = notSure
+        + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал %1); "
+          "файл в UTF-8 программа узнаёт всегда";
+    QTest::newRow("a short Windows-1251 word") << QByteArray("\xFE\xEB\xE0\r\n") << refused << tooFew.arg("ISO-8859-5");
+    QTest::newRow("two Windows-1251 words in capitals")
+        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << refused << tooFew.arg("KOI8-R");
     QTest::newRow("Windows-1251 start, UTF-8 end") << sample1251.repeated(1000) + QByteArray(70000, 'a') + "\r\n"
             + encodedSamples[1].bytes << refused << notSure + "его начало в Windows-1251, а конец в UTF-8";
 }

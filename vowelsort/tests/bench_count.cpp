@@ -211,14 +211,16 @@ QByteArray encodedLines(const QStringList &words, TextEncoding encoding)
 // Ten words as the table's row makes them.
 QByteArray wordFile(const EncodedSample &sample, const QStringList &words)
 {
-    switch (sample.damage) {
-    case Damage::StrayByte:
+    switch (sample.variant) {
+    case Variant::StrayByte:
         return encodedLines(words.first(4), TextEncoding::Utf8) + '\xFF'
             + encodedLines(words.sliced(4), TextEncoding::Utf8);
-    case Damage::HalfWindows1251:
+    case Variant::HalfWindows1251:
         return encodedLines(words.first(5), TextEncoding::Utf8)
             + encodedLines(words.sliced(5), TextEncoding::Windows1251);
-    case Damage::None:
+    case Variant::Capitals:
+        return encodedLines(words.join(u'\n').toUpper().split(u'\n'), sample.encoding);
+    case Variant::AsTheyAre:
         break;
     }
     return encodedLines(words, sample.encoding);
@@ -253,7 +255,7 @@ void printDetectionTable()
             const bool damaged = sample.verdict != EncodingGuess::Verdict::Known;
             bool same = read.has_value();
             for (int i = 1; same && i <= wordCount; ++i)
-                same = read->words[i] == words[i - 1];
+                same = read->words[i] == (sample.variant == Variant::Capitals ? words[i - 1].toUpper() : words[i - 1]);
             // A damaged file is read right when it is refused as damaged UTF-8.
             if (damaged ? problem.contains("UTF-8, но с байтами") : same)
                 ++right;

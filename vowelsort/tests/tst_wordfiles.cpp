@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 
 #include "boxtext.h"
@@ -76,9 +77,13 @@ void TestWordFiles::sortFileKeepsEveryEncoding_data()
     QTest::addColumn<QByteArray>("earlier");
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<bool>("known");
-    for (const EncodedSample &sample : encodedSamples)
+    QTest::addColumn<QByteArray>("words"); // the sample's words as the program writes them there
+    for (const EncodedSample &sample : encodedSamples) {
+        const auto plain = std::find_if(encodedSamples.begin(), encodedSamples.end(),
+            [&](const EncodedSample &s) { return s.encoding == sample.encoding && s.variant == Variant::AsTheyAre; });
         QTest::newRow(sample.name) << sample.bytes << sample.encoding
-                                   << (sample.verdict == EncodingGuess::Verdict::Known);
+                                   << (sample.verdict == EncodingGuess::Verdict::Known) << plain->bytes;
+    }
 }
 
 void TestWordFiles::sortFileKeepsEveryEncoding()
@@ -86,6 +91,7 @@ void TestWordFiles::sortFileKeepsEveryEncoding()
     QFETCH(QByteArray, earlier);
     QFETCH(TextEncoding, encoding);
     QFETCH(bool, known);
+    QFETCH(QByteArray, words);
     writeBytes("slova.txt", sampleUtf8);
     writeBytes("sort.txt", earlier);
     press("Command1");
@@ -93,7 +99,7 @@ void TestWordFiles::sortFileKeepsEveryEncoding()
     QVERIFY(box("Text2").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
     if (known) {
         QCOMPARE(reports, QStringList());
-        QCOMPARE(readBytes("sort.txt"), earlier + sortedLines(earlier, encoding));
+        QCOMPARE(readBytes("sort.txt"), earlier + sortedLines(words, encoding));
     } else {
         QCOMPARE(reports,
             QStringList{"Не удалось дописать слова в файл sort.txt: " + notSure
@@ -116,8 +122,8 @@ void TestWordFiles::unsureWordFileShowsNoWord_data()
                       "e\r\nfianc\xE9"
                       "e\r\nbr\xFBl\xE9"
                       "e\r\n")
-        << "текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 (определитель "
-           "кодировок назвал ISO-8859-1)";
+        << "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал ISO-8859-1); файл в "
+           "UTF-8 программа узнаёт всегда";
 }
 
 void TestWordFiles::unsureWordFileShowsNoWord()
