@@ -172,6 +172,29 @@ std::optional<CyrillicGuess> icuCyrillicGuess(QByteArrayView bytes)
     return best;
 }
 
+// UTF-8 but for a few bytes: many well-formed multi-byte sequences, and
+// only a few bytes from 0x80 up that belong to none. Text in an 8-bit
+// encoding hardly ever has such sequences, since a letter there is seldom
+// followed by a byte from 0x80 to 0xBF.
+bool mostlyUtf8(QByteArrayView bytes)
+{
+    qsizetype sequences = 0, strays = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x80)
+            continue;
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length > 0 && i + length <= bytes.size() && bytes.sliced(i, length).isValidUtf8()) {
+            ++sequences;
+            i += length - 1;
+        } else {
+            ++strays;
+        }
+    }
+    constexpr qsizetype manyPerStray = 8;
+    return strays > 0 && sequences >= manyPerStray * strays;
+}
+
 } // namespace
 
 std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes)
@@ -201,8 +224,11 @@ EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
     using Verdict = EncodingGuess::Verdict;
     if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0x80) != 0; }))
         return {};
-    if (uncut(bytes, cut).isValidUtf8())
+    bytes = uncut(bytes, cut);
+    if (bytes.isValidUtf8())
         return {Verdict::Known, TextEncoding::Utf8, {}};
+    if (mostlyUtf8(bytes))
+        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
     // A few kilobytes of text tell the detector all it can learn (and its
     // cost grows with what it is given); the sample ends at a line end.
     constexpr qsizetype detectorSample = 4096;

@@ -379,6 +379,10 @@ void TestTextFile::encodingsInAppends_data()
     QTest::newRow("a short Windows-1251 word") << QByteArray("\xFE\xEB\xE0\r\n") << refused << tooFew.arg("ISO-8859-5");
     QTest::newRow("two Windows-1251 words in capitals")
         << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << refused << tooFew.arg("KOI8-R");
+    // The file ends inside a character, and its last 64 KiB start inside one.
+    QTest::newRow("large UTF-8 file whose last character is cut off")
+        << QByteArray("\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE\n").repeated(90910).first(1000000) << refused
+        << damagedUtf8;
     QTest::newRow("Windows-1251 start, UTF-8 end") << sample1251.repeated(1000) + QByteArray(70000, 'a') + "\r\n"
             + encodedSamples[1].bytes << refused << notSure + "его начало в Windows-1251, а конец в UTF-8";
 }
