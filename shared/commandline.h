@@ -24,13 +24,36 @@ public:
 
     int &count() { return argumentCount; }
     char **values() { return pointers.data(); }
+    QByteArray program() const { return strings.empty() ? QByteArray() : strings.front(); }
     bool withoutDisplay() const { return noDisplay; }
+    // The X display the xcb platform would connect to: -display's value, or DISPLAY.
+    const QByteArray &xDisplay() const { return xDisplayName; }
 
 private:
     std::vector<QByteArray> strings;
     std::vector<char *> pointers;
     int argumentCount = 0;
     bool noDisplay = false;
+    QByteArray xDisplayName;
+};
+
+// Holds back Qt's messages while it exists: the application object says
+// things while it is made (a missing runtime folder, each platform plug-in
+// that failed) that only bury the program's own message when the command line
+// is wrong or the window has nowhere to go. When no platform plug-in could
+// start, Qt's fatal message becomes the program's own saying which display
+// could not be reached, and the program ends with status 1 instead of an
+// abort. release() passes what was held on, for a window that is to open;
+// otherwise it is dropped with this object.
+class HeldQtMessages
+{
+public:
+    explicit HeldQtMessages(const ApplicationArguments &arguments);
+    HeldQtMessages(const HeldQtMessages &) = delete;
+    HeldQtMessages &operator=(const HeldQtMessages &) = delete;
+    ~HeldQtMessages();
+
+    void release();
 };
 
 // Handles --help and --version of a program, after its application object has
@@ -56,9 +79,11 @@ int runProgram(int argc, char **argv, const QString &description, const QString 
     if (const auto status = answerBeforeApplication(argc, argv, description))
         return *status;
     ApplicationArguments arguments(argc, argv);
+    HeldQtMessages held(arguments);
     FormsApplication app(arguments.count(), arguments.values());
     if (const auto status = handleCommandLine(description, arguments.withoutDisplay()))
         return *status;
+    held.release();
     QGuiApplication::setDesktopFileName(desktopFileName);
     Window window;
     window.show();
