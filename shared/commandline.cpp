@@ -100,8 +100,7 @@ struct Holding {
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> messages;
     QString program;
-    QByteArray xDisplay;
-    bool xDisplayFromEnvironment = false;
+    QByteArray displayOption;
 };
 
 Holding &holding()
@@ -147,10 +146,11 @@ QString unreachable(const QStringList &platforms, const Holding &state)
     QStringList displays, others;
     for (const QString &name : platforms) {
         if (name == QStringLiteral("xcb")) {
-            const QString display = QString::fromLocal8Bit(state.xDisplay);
-            displays.append(display.isEmpty()       ? QStringLiteral("дисплею X (DISPLAY не задан)")
-                    : state.xDisplayFromEnvironment ? QStringLiteral("дисплею X «%1» (DISPLAY)").arg(display)
-                                                    : QStringLiteral("дисплею X «%1»").arg(display));
+            const QString display = qEnvironmentVariable("DISPLAY");
+            displays.append(!state.displayOption.isNull()
+                    ? QStringLiteral("дисплею X «%1»").arg(QString::fromLocal8Bit(state.displayOption))
+                    : display.isEmpty() ? QStringLiteral("дисплею X (DISPLAY не задан)")
+                                        : QStringLiteral("дисплею X «%1» (DISPLAY)").arg(display));
         } else if (name.startsWith(QStringLiteral("wayland"))) {
             const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
             displays.append(display.isEmpty() ? QStringLiteral("Wayland (WAYLAND_DISPLAY не задан)")
@@ -197,8 +197,7 @@ HeldQtMessages::HeldQtMessages(const ApplicationArguments &arguments)
     Holding &state = holding();
     const std::lock_guard lock(state.mutex);
     state.program = programName(arguments.program());
-    state.xDisplay = arguments.xDisplay();
-    state.xDisplayFromEnvironment = arguments.xDisplay() == qgetenv("DISPLAY");
+    state.displayOption = arguments.displayOption();
     state.messages.clear();
     state.previous = qInstallMessageHandler(holdMessage);
 }
@@ -254,11 +253,10 @@ ApplicationArguments::ApplicationArguments(int argc, char **argv)
         const QByteArray argument(argv[i]);
         platformChosen = platformChosen || argument == "-platform" || argument == "--platform";
         if ((argument == "-display" || argument == "--display") && i + 1 < argc)
-            xDisplayName = argv[i + 1];
+            displayValue = argv[i + 1];
     }
-    if (xDisplayName.isNull())
-        xDisplayName = qgetenv("DISPLAY");
-    noDisplay = !platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("WAYLAND_SOCKET");
+    noDisplay = !platformChosen && displayValue.isNull() && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")
+        && !isSet("WAYLAND_SOCKET");
     for (int i = 0; i < argc; ++i) {
         strings.emplace_back(argv[i]);
         // Right after the program's name, so that an option of Qt's at the end

@@ -10,7 +10,7 @@
 
 // The command line the application object is made with: the program's own,
 // and, when there is no display to connect to (no DISPLAY, WAYLAND_DISPLAY or
-// WAYLAND_SOCKET, no platform chosen), Qt's offscreen platform asked for in
+// WAYLAND_SOCKET, no platform or -display chosen), Qt's offscreen platform asked for in
 // front of it. Qt would otherwise abort on the missing display before the
 // program could answer a wrong option or say that the window has nowhere to
 // go. The application object keeps references to both counts and strings, so
@@ -26,15 +26,15 @@ public:
     char **values() { return pointers.data(); }
     QByteArray program() const { return strings.empty() ? QByteArray() : strings.front(); }
     bool withoutDisplay() const { return noDisplay; }
-    // The X display the xcb platform would connect to: -display's value, or DISPLAY.
-    const QByteArray &xDisplay() const { return xDisplayName; }
+    // The X display named on the command line (-display), null when none is.
+    const QByteArray &displayOption() const { return displayValue; }
 
 private:
     std::vector<QByteArray> strings;
     std::vector<char *> pointers;
     int argumentCount = 0;
     bool noDisplay = false;
-    QByteArray xDisplayName;
+    QByteArray displayValue;
 };
 
 // Holds back Qt's messages while it exists: the application object says

@@ -117,6 +117,9 @@ void TestCommandLine::options_data()
         QTest::addRow("%s -platform xcb on a console", name)
             << binary << QStringList{"-platform", "xcb"} << 1 << QString()
             << unreachable + QStringLiteral("к дисплею X (DISPLAY не задан)\n") << console;
+        QTest::addRow("%s -display on a console", name)
+            << binary << QStringList{"-display", ":4711"} << 1 << QString()
+            << unreachable + QStringLiteral("к дисплею X «:4711»\n") << console;
         QTest::addRow("%s -platform wayland on a console", name)
             << binary << QStringList{"-platform", "wayland"} << 1 << QString()
             << unreachable + QStringLiteral("к Wayland (WAYLAND_DISPLAY не задан)\n") << console;
