@@ -98,6 +98,7 @@ struct HeldMessage {
 struct Holding {
     std::mutex mutex;
     QtMessageHandler previous = nullptr;
+    bool holding = false; // false again once released or dropped
     std::vector<HeldMessage> messages;
     QString program;
     QByteArray displayOption;
@@ -173,6 +174,11 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     Holding &state = holding();
     const std::lock_guard lock(state.mutex);
+    if (!state.holding) {
+        // A thread of Qt's that came in while the holding ended.
+        state.previous(type, context, text);
+        return;
+    }
     if (type == QtFatalMsg) {
         const QStringList platforms = failedPlatforms(state.messages);
         if (!platforms.isEmpty()) {
@@ -200,15 +206,17 @@ HeldQtMessages::HeldQtMessages(const ApplicationArguments &arguments)
     state.displayOption = arguments.displayOption();
     state.messages.clear();
     state.previous = qInstallMessageHandler(holdMessage);
+    state.holding = true;
 }
 
 HeldQtMessages::~HeldQtMessages()
 {
     Holding &state = holding();
     const std::lock_guard lock(state.mutex);
-    if (state.previous)
-        qInstallMessageHandler(state.previous);
-    state.previous = nullptr;
+    if (!state.holding)
+        return;
+    qInstallMessageHandler(state.previous);
+    state.holding = false;
     state.messages.clear();
 }
 
@@ -216,11 +224,11 @@ void HeldQtMessages::release()
 {
     Holding &state = holding();
     const std::lock_guard lock(state.mutex);
-    if (!state.previous)
+    if (!state.holding)
         return;
     qInstallMessageHandler(state.previous);
+    state.holding = false;
     passOn(state);
-    state.previous = nullptr;
 }
 
 std::optional<int> answerBeforeApplication(int argc, char **argv, const QString &description)

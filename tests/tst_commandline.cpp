@@ -11,6 +11,8 @@ class TestCommandLine : public QObject
 private slots:
     void options_data();
     void options();
+    void qtMessagesWhenTheWindowOpens_data();
+    void qtMessagesWhenTheWindowOpens();
 };
 
 void TestCommandLine::options_data()
@@ -193,6 +195,37 @@ void TestCommandLine::options()
         QCOMPARE(stdOut, out);
     }
     QCOMPARE(stdErr, err);
+}
+
+void TestCommandLine::qtMessagesWhenTheWindowOpens_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::newRow("racetally") << QStringLiteral(RACETALLY_BINARY);
+    QTest::newRow("vowelsort") << QStringLiteral(VOWELSORT_BINARY);
+}
+
+// What Qt says while it starts is held back only until the window is sure to
+// open, then written as Qt wrote it.
+void TestCommandLine::qtMessagesWhenTheWindowOpens()
+{
+    QFETCH(QString, binary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(binary, QStringList());
+    QVERIFY(process.waitForStarted());
+    const QByteArray warning = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ";
+    QByteArray stdErr;
+    while (!stdErr.contains(warning) && process.waitForReadyRead(20000))
+        stdErr += process.readAllStandardError();
+    const bool running = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    QVERIFY2(stdErr.startsWith(warning), stdErr.constData());
+    QVERIFY2(running, "the program ended instead of opening its window");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
