@@ -76,7 +76,7 @@ QString wrongOption(const QStringList &arguments)
         if (argument.startsWith(QStringLiteral("--"))) {
             const QString name = argument.section(QLatin1Char('='), 0, 0);
             if (name != QStringLiteral("--help") && name != QStringLiteral("--version"))
-                return QStringLiteral("неизвестный параметр «%1»").arg(name);
+                return QStringLiteral("неизвестный параметр «%1»").arg(name.size() > 2 ? name : argument);
             if (name.size() < argument.size())
                 return QStringLiteral("у параметра «%1» не бывает значения").arg(name);
         } else if (!isAnswer(argument.toLatin1())) {
