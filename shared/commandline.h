@@ -10,7 +10,7 @@
 
 // The command line the application object is made with: the program's own,
 // and, when there is no display to connect to (no DISPLAY, WAYLAND_DISPLAY or
-// WAYLAND_SOCKET, no platform chosen), Qt's offscreen platform asked for in
+// WAYLAND_SOCKET, no platform or -display chosen), Qt's offscreen platform asked for in
 // front of it. Qt would otherwise abort on the missing display before the
 // program could answer a wrong option or say that the window has nowhere to
 // go. The application object keeps references to both counts and strings, so
@@ -24,13 +24,36 @@ public:
 
     int &count() { return argumentCount; }
     char **values() { return pointers.data(); }
+    QByteArray program() const { return strings.empty() ? QByteArray() : strings.front(); }
     bool withoutDisplay() const { return noDisplay; }
+    // The X display named on the command line (-display), null when none is.
+    const QByteArray &displayOption() const { return displayValue; }
 
 private:
     std::vector<QByteArray> strings;
     std::vector<char *> pointers;
     int argumentCount = 0;
     bool noDisplay = false;
+    QByteArray displayValue;
+};
+
+// Holds back Qt's messages while it exists: the application object says
+// things while it is made (a missing runtime folder, each platform plug-in
+// that failed) that only bury the program's own message when the command line
+// is wrong or the window has nowhere to go. When no platform plug-in could
+// start, Qt's fatal message becomes the program's own saying which display
+// could not be reached, and the program ends with status 1 instead of an
+// abort. release() passes what was held on, for a window that is to open;
+// otherwise it is dropped with this object.
+class HeldQtMessages
+{
+public:
+    explicit HeldQtMessages(const ApplicationArguments &arguments);
+    HeldQtMessages(const HeldQtMessages &) = delete;
+    HeldQtMessages &operator=(const HeldQtMessages &) = delete;
+    ~HeldQtMessages();
+
+    void release();
 };
 
 // Handles --help and --version of a program, after its application object has
@@ -56,9 +79,11 @@ int runProgram(int argc, char **argv, const QString &description, const QString 
     if (const auto status = answerBeforeApplication(argc, argv, description))
         return *status;
     ApplicationArguments arguments(argc, argv);
+    HeldQtMessages held(arguments);
     FormsApplication app(arguments.count(), arguments.values());
     if (const auto status = handleCommandLine(description, arguments.withoutDisplay()))
         return *status;
+    held.release();
     QGuiApplication::setDesktopFileName(desktopFileName);
     Window window;
     window.show();

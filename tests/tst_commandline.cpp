@@ -11,6 +11,8 @@ class TestCommandLine : public QObject
 private slots:
     void options_data();
     void options();
+    void qtMessagesWhenTheWindowOpens_data();
+    void qtMessagesWhenTheWindowOpens();
 };
 
 void TestCommandLine::options_data()
@@ -20,9 +22,10 @@ void TestCommandLine::options_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    // Offscreen; no display at all; a DISPLAY that is not there; or "bare": no
-    // display, no runtime folder and no locale, as under su, in a chroot or on
-    // a build machine.
+    // Offscreen; no display at all ("none"); a DISPLAY that is not there
+    // (":4711"); a WAYLAND_DISPLAY that is not there and no DISPLAY
+    // ("wayland:nosuch"); or "bare": no display, no runtime folder and no
+    // locale, as under su, in a chroot or on a build machine.
     QTest::addColumn<QString>("display");
 
     const QString version = QStringLiteral(PROGRAM_VERSION);
@@ -53,6 +56,19 @@ void TestCommandLine::options_data()
         QTest::addRow("%s unknown short", name)
             << binary << QStringList{"-x", "--help"} << 2 << QString()
             << QStringLiteral("%1: неизвестный параметр «-x»\n").arg(program) + toHelp << offscreen;
+        // Named as typed, not by the letter or the name the parser stopped at.
+        QTest::addRow("%s unknown long with a value", name)
+            << binary << QStringList{"--bogus=3"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << offscreen;
+        QTest::addRow("%s Qt option without its value", name)
+            << binary << QStringList{"-style"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «-style»\n").arg(program) + toHelp << offscreen;
+        QTest::addRow("%s -display without its value", name)
+            << binary << QStringList{"-display"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «-display»\n").arg(program) + toHelp << offscreen;
+        QTest::addRow("%s --version with a value", name)
+            << binary << QStringList{"--version=1"} << 2 << QString()
+            << QStringLiteral("%1: у параметра «--version» не бывает значения\n").arg(program) + toHelp << offscreen;
         QTest::addRow("%s stray argument", name)
             << binary << QStringList{"slova.txt"} << 2 << QString()
             << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << offscreen;
@@ -88,6 +104,39 @@ void TestCommandLine::options_data()
                   .arg(program);
         QTest::addRow("%s window on a console", name)
             << binary << QStringList{} << 1 << QString() << noDisplay << console;
+        // A display that is named but cannot be reached: the program says which,
+        // where Qt would abort.
+        const QString unreachable = QStringLiteral("%1: окну негде открыться: не удалось подключиться ").arg(program);
+        QTest::addRow("%s window with a display that is not there", name)
+            << binary << QStringList{} << 1 << QString()
+            << unreachable + QStringLiteral("к дисплею X «:4711» (DISPLAY)\n") << gone;
+        // Qt tries Wayland first, then X.
+        QTest::addRow("%s window with a Wayland display that is not there", name)
+            << binary << QStringList{} << 1 << QString()
+            << unreachable
+                + QStringLiteral("ни к Wayland «nosuch» (WAYLAND_DISPLAY), ни к дисплею X (DISPLAY не задан)\n")
+            << QStringLiteral("wayland:nosuch");
+        QTest::addRow("%s -platform xcb on a console", name)
+            << binary << QStringList{"-platform", "xcb"} << 1 << QString()
+            << unreachable + QStringLiteral("к дисплею X (DISPLAY не задан)\n") << console;
+        QTest::addRow("%s -display on a console", name)
+            << binary << QStringList{"-display", ":4711"} << 1 << QString()
+            << unreachable + QStringLiteral("к дисплею X «:4711»\n") << console;
+        QTest::addRow("%s -platform wayland on a console", name)
+            << binary << QStringList{"-platform", "wayland"} << 1 << QString()
+            << unreachable + QStringLiteral("к Wayland (WAYLAND_DISPLAY не задан)\n") << console;
+        QTest::addRow("%s unknown platform", name)
+            << binary << QStringList{"-platform", "nosuch"} << 1 << QString()
+            << QStringLiteral("%1: окну негде открыться: платформа Qt «nosuch» не запустилась\n").arg(program)
+            << console;
+        // Only the program's message, with nothing of Qt's about the runtime folder.
+        QTest::addRow("%s unknown option bare", name)
+            << binary << QStringList{"--bogus"} << 2 << QString()
+            << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << bare;
+        QTest::addRow("%s stray argument bare", name)
+            << binary << QStringList{"slova.txt"} << 2 << QString()
+            << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << bare;
+        QTest::addRow("%s window bare", name) << binary << QStringList{} << 1 << QString() << noDisplay << bare;
         // "-v" here is the title Qt's option takes, not the version.
         QTest::addRow("%s Qt option's value on a console", name)
             << binary << QStringList{"-qwindowtitle", "-v"} << 1 << QString() << noDisplay << console;
@@ -122,6 +171,8 @@ void TestCommandLine::options()
             environment.remove(QString::fromLatin1(name));
         if (display.startsWith(QLatin1Char(':')))
             environment.insert(QStringLiteral("DISPLAY"), display);
+        else if (display.startsWith(QStringLiteral("wayland:")))
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display.mid(8));
     }
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -144,6 +195,37 @@ void TestCommandLine::options()
         QCOMPARE(stdOut, out);
     }
     QCOMPARE(stdErr, err);
+}
+
+void TestCommandLine::qtMessagesWhenTheWindowOpens_data()
+{
+    QTest::addColumn<QString>("binary");
+    QTest::newRow("racetally") << QStringLiteral(RACETALLY_BINARY);
+    QTest::newRow("vowelsort") << QStringLiteral(VOWELSORT_BINARY);
+}
+
+// What Qt says while it starts is held back only until the window is sure to
+// open, then written as Qt wrote it.
+void TestCommandLine::qtMessagesWhenTheWindowOpens()
+{
+    QFETCH(QString, binary);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(binary, QStringList());
+    QVERIFY(process.waitForStarted());
+    const QByteArray warning = "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ";
+    QByteArray stdErr;
+    while (!stdErr.contains(warning) && process.waitForReadyRead(20000))
+        stdErr += process.readAllStandardError();
+    const bool running = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    QVERIFY2(stdErr.startsWith(warning), stdErr.constData());
+    QVERIFY2(running, "the program ended instead of opening its window");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
