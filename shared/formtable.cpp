@@ -18,12 +18,12 @@ int pixels(int twips)
     return static_cast<int>(std::lround(twips / double(twipsPerPixel)));
 }
 
-QFont fontFor(const FontChoice &spec)
+QFont fontFor(const FontChoice &choice)
 {
     QFont font;
-    if (!spec.family)
+    if (!choice.family)
         return font;
-    const QString family = QString::fromLatin1(spec.family);
+    const QString family = QString::fromLatin1(choice.family);
     // Neither family ships with Linux. Liberation Sans has the metrics of the
     // narrow sans-serif the first is drawn in, and is preferred to it; DejaVu
     // Sans covers Cyrillic in every weight and is on every Debian desktop.
@@ -42,10 +42,10 @@ QFont fontFor(const FontChoice &spec)
     const auto first = std::find_if(families.cbegin(), families.cend(),
         [&](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); });
     font.setFamily(first != families.cend() ? *first : QStringLiteral("sans-serif"));
-    font.setPointSizeF(spec.points);
+    font.setPointSizeF(choice.points);
     // Set the weight explicitly: fontconfig has no heavy face for these names
     // and would otherwise hand out a regular one.
-    font.setWeight(QFont::Weight(spec.weight));
+    font.setWeight(QFont::Weight(choice.weight));
     return font;
 }
 

@@ -112,7 +112,7 @@ int pixels(int twips);
 // The font a window or a control asks for, named by one installed family
 // that stands in for it where it is missing, so that sizes, weights and
 // Cyrillic glyphs hold and fontconfig sorts no fallbacks for it.
-QFont fontFor(const FontChoice &spec);
+QFont fontFor(const FontChoice &choice);
 
 // Creates the controls as children of form, sets the caption, client size,
 // background, tab order and first focus.
