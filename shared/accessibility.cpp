@@ -247,7 +247,7 @@ void caretToStart(QWidget *box)
     }
 }
 
-// Laid out as the message boxes these windows imitate copy themselves.
+// A plain-text copy: the title, then the text between dashed rules.
 QString messageBoxCopy(const QString &title, const QString &text)
 {
     const QString rule = QStringLiteral("---------------------------\n");

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -231,9 +232,18 @@ int TextFileAppender::rollBack()
     struct stat named {
     };
     const bool same
-        = ::lstat(path.constData(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
-    if (created && same && ::unlink(path.constData()) == 0)
-        return 0;
+        = ::stat(path.constData(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
+    if (created && same) {
+        // Through a link that led nowhere the file made is the link's
+        // target: that goes, and the link stays as it was.
+        QByteArray made = path;
+        if (char *real = ::realpath(path.constData(), nullptr)) {
+            made = real;
+            ::free(real); // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
+        }
+        if (::unlink(made.constData()) == 0)
+            return 0;
+    }
     if (!writing || !S_ISREG(info.st_mode))
         return 0;
     if (fd >= 0)

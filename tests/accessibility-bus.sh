@@ -41,9 +41,12 @@ export DBUS_SESSION_BUS_ADDRESS
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/launcher.log" &
 pids+=($!)
 # Ready once it answers for the bus it launched.
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+ready=0
+for _ in $(seq 200); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 \
+    && { ready=1; break; }
   sleep 0.1
 done
+((ready)) || { echo "FAIL: the accessibility bus did not start: $(cat "$tmp/launcher.log")" >&2; exit 1; }
 
 "$@"

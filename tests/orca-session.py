@@ -419,8 +419,9 @@ def main():
         start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
         start(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
 
-        wait_until("no other Orca of this user", lambda: subprocess.run(
-            ["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode != 0)
+        # Only one Orca runs per user: the one of a desktop in use is left alone.
+        if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
+            skip("Orca already runs for this user")
         log = SpeechLog(os.path.join(tmp, "orca.log"))
         start(["orca", f"--debug-file={log.tty}"], env=env,
               stdout=open(os.path.join(tmp, "orca.out"), "w"), stderr=subprocess.STDOUT)

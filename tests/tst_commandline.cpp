@@ -167,7 +167,9 @@ void TestCommandLine::options()
     if (display.isEmpty()) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        // A desktop session's type makes Qt try Wayland first, whatever the rows want.
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE",
+                 "XDG_CURRENT_DESKTOP"})
             environment.remove(QString::fromLatin1(name));
         if (display.startsWith(QLatin1Char(':')))
             environment.insert(QStringLiteral("DISPLAY"), display);

@@ -117,12 +117,16 @@ private:
     QAccessible::UpdateHandler previous;
 };
 
-// The bridge switches on once it has reached the accessibility bus.
+// The bridge switches on once it has reached the accessibility bus. Asked
+// for (tests/accessibility-bus.sh asks) and not there in time is a failure,
+// not a reason to skip.
 bool waitForBridge()
 {
     if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         return false;
-    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000);
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))
+        qFatal("the accessibility bridge asked for never reached the accessibility bus");
+    return true;
 }
 
 } // namespace

@@ -132,6 +132,7 @@ private slots:
     void workIsBoundedOnHugeFiles();
     void newFileModeFollowsUmask_data();
     void newFileModeFollowsUmask();
+    void failedAppendThroughALinkLeavesNoFile();
     void readProblems_data();
     void readProblems();
     void appendFormats_data();
@@ -451,6 +452,19 @@ void TestTextFile::newFileModeFollowsUmask()
     };
     QCOMPARE(::stat("sort.txt", &info), 0);
     QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
+void TestTextFile::failedAppendThroughALinkLeavesNoFile()
+{
+    // sort.txt links to a file not made yet: the append makes it, then
+    // fails on a word Windows-1251 cannot hold, and takes the file back.
+    QVERIFY(QFile::link("target.txt", "sort.txt"));
+    TextFileAppender file("sort.txt");
+    file.addLine("中文");
+    QVERIFY(!file.appendAll());
+    QVERIFY(!QFileInfo::exists("target.txt"));
+    QVERIFY(QFileInfo("sort.txt").isSymLink());
+    QVERIFY(QFile::remove("sort.txt"));
 }
 
 void TestTextFile::readProblems_data()
