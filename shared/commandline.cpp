@@ -196,6 +196,22 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     state.messages.push_back({type, context.category, context.file, context.function, context.line, text});
 }
 
+// Puts the handler from before back; the messages held go on to it, or are
+// dropped with the program's own answer.
+void stopHolding(bool passMessagesOn)
+{
+    Holding &state = holding();
+    const std::lock_guard lock(state.mutex);
+    if (!state.holding)
+        return;
+    qInstallMessageHandler(state.previous);
+    state.holding = false;
+    if (passMessagesOn)
+        passOn(state);
+    else
+        state.messages.clear();
+}
+
 } // namespace
 
 HeldQtMessages::HeldQtMessages(const ApplicationArguments &arguments)
@@ -211,24 +227,12 @@ HeldQtMessages::HeldQtMessages(const ApplicationArguments &arguments)
 
 HeldQtMessages::~HeldQtMessages()
 {
-    Holding &state = holding();
-    const std::lock_guard lock(state.mutex);
-    if (!state.holding)
-        return;
-    qInstallMessageHandler(state.previous);
-    state.holding = false;
-    state.messages.clear();
+    stopHolding(false);
 }
 
 void HeldQtMessages::release()
 {
-    Holding &state = holding();
-    const std::lock_guard lock(state.mutex);
-    if (!state.holding)
-        return;
-    qInstallMessageHandler(state.previous);
-    state.holding = false;
-    passOn(state);
+    stopHolding(true);
 }
 
 std::optional<int> answerBeforeApplication(int argc, char **argv, const QString &description)
