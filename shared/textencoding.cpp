@@ -172,6 +172,13 @@ std::optional<CyrillicGuess> icuCyrillicGuess(QByteArrayView bytes)
     return best;
 }
 
+// A byte from 0x80 up: a letter of an 8-bit encoding, or part of a UTF-8
+// sequence.
+bool notAscii(char c)
+{
+    return (uchar(c) & 0x80) != 0;
+}
+
 // UTF-8 but for a few bytes: many well-formed multi-byte sequences, and
 // only a few bytes from 0x80 up that belong to none. Text in an 8-bit
 // encoding hardly ever has such sequences, since a letter there is seldom
@@ -222,7 +229,7 @@ std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes)
 EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
 {
     using Verdict = EncodingGuess::Verdict;
-    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0x80) != 0; }))
+    if (std::none_of(bytes.begin(), bytes.end(), notAscii))
         return {};
     bytes = uncut(bytes, cut);
     if (bytes.isValidUtf8())
@@ -259,7 +266,7 @@ EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
     // is taken when uchardet names it, anything else is not read at all.
     constexpr int minConfidence = 10;
     constexpr qsizetype minLetters = 40; // bytes from 0x80 up: a few words' letters
-    const qsizetype letters = std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0x80) != 0; });
+    const qsizetype letters = std::count_if(bytes.begin(), bytes.end(), notAscii);
     if (icu && icu->confidence >= minConfidence && letters >= minLetters)
         return {Verdict::Known, icu->encoding, {}};
     if (named != names.end() && named->encoding == TextEncoding::Windows1251)
