@@ -32,6 +32,11 @@ QString helpText(const QString &program, const QString &description)
         .arg(program, description);
 }
 
+QString versionText(const QString &program)
+{
+    return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION));
+}
+
 bool isSet(const char *name)
 {
     return !qEnvironmentVariableIsEmpty(name);
@@ -252,9 +257,7 @@ std::optional<int> answerBeforeApplication(int argc, char **argv, const QString 
     if (!any)
         return std::nullopt;
     const QString program = programName(argc > 0 ? argv[0] : "");
-    print(stdout,
-        help ? helpText(program, description)
-             : QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION)));
+    print(stdout, help ? helpText(program, description) : versionText(program));
     return 0;
 }
 
@@ -311,7 +314,7 @@ std::optional<int> handleCommandLine(const QString &description, bool withoutDis
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion()));
+        print(stdout, versionText(program));
         return 0;
     }
     if (withoutDisplay) {
