@@ -52,7 +52,7 @@ void Form1::Command3_Click()
     }
 
     setBoxText(Text4, numberText(passCount));
-    announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из 10.").arg(passCount));
+    announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из %2.").arg(passCount).arg(runnerCount));
 }
 
 void Form1::Command2_Click()
