@@ -76,9 +76,7 @@ bool TextFileAppender::appendAll()
     if (!encoderFor(TextEncoding::Windows1251).isValid())
         return fail(missingCodePage());
     QByteArray bytes;
-    if (!openOrCreate() || !learnEncoding() || !encodeAll(bytes) || !writeAll(bytes))
-        return false;
-    return true;
+    return openOrCreate() && learnEncoding() && encodeAll(bytes) && writeAll(bytes);
 }
 
 // Read access as well, to learn the encoding of what the file holds. A
