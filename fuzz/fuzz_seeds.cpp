@@ -5,6 +5,9 @@
 
 #include "encodingtable.h"
 
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+
 int main(int argc, char *argv[])
 {
     if (argc != 2 || !QDir().mkpath(QString::fromLocal8Bit(argv[1])))

@@ -19,9 +19,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "textfile.h"
+#include "textfiles/reader.h"
 #include "wordcount.h"
 #include "wordfiles.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+using namespace numbers;
 
 namespace {
 

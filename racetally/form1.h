@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "numbers/slots.h"
 #include "racerun.h"
 #include "random.h"
-#include "slots.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formtable.h"
+#include "desktop/formtable.h"
 
 namespace racetally {
 

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "desktop/commandline.h"
 #include "form1.h"
 
 int main(int argc, char *argv[])

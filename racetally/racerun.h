@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "slots.h"
+#include "numbers/slots.h"
 
 // The arithmetic and text rules of a race run, apart from the window.
 

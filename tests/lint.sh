@@ -11,7 +11,7 @@ for tool in clang-format clang-tidy; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find shared racetally vowelsort bench fuzz -name '*.cpp' -o -name '*.h')
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find textfiles numbers desktop racetally vowelsort tools tests bench fuzz -name '*.cpp' -o -name '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 echo "clang-format: ${#sources[@]} files clean"
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "program.h"
-#include "textfile.h"
+#include "desktop/application.h"
+#include "textfiles/reader.h"
 #include "wordcount.h"
 
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form1(ProblemReport report = showProblemBox, QWidget *parent = nullptr);
+    explicit Form1(desktop::ProblemReport report = desktop::showProblemBox, QWidget *parent = nullptr);
 
     // The words and counts held, a copy; the controls are found by their
     // object names (Text1, Command1 ...).
@@ -34,7 +34,7 @@ private:
     Words words;
     Counts vowelCounts;
     QString vowels; // what the count counts, set at the start of each count
-    TextFormat wordsFormat; // of the slova.txt the words came from: a new sort.txt gets it
+    textfiles::TextFormat wordsFormat; // of the slova.txt the words came from: a new sort.txt gets it
 
-    ProblemReport report;
+    desktop::ProblemReport report;
 };

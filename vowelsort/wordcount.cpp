@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "numbers.h"
+#include "numbers/numbertext.h"
 
 qint64 countVowels(const QString &word, const QString &vowels)
 {
@@ -16,7 +16,7 @@ qint64 countVowels(const QString &word, const QString &vowels)
 
 QString wordLine(const QString &word, qint64 count)
 {
-    return word + QLatin1Char('-') + numberText(count);
+    return word + QLatin1Char('-') + numbers::numberText(count);
 }
 
 void exchangeSort(Words &words, Counts &counts)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "slots.h"
+#include "numbers/slots.h"
 
 // The arithmetic and text rules of the vowel count and the sort, apart from
 // the window and the files.

@@ -2,7 +2,7 @@
 
 std::optional<WordFile> readWords(const QString &fileName, QString &problem)
 {
-    TextFileReader file;
+    textfiles::TextFileReader file;
     const auto unreadable = [&] {
         problem = QStringLiteral("Не удалось прочитать файл %1: %2.").arg(fileName, file.problem());
         return std::nullopt;
@@ -26,9 +26,9 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem)
     return read;
 }
 
-bool appendWords(const QString &fileName, const Words &words, TextFormat newFile, QString &problem)
+bool appendWords(const QString &fileName, const Words &words, textfiles::TextFormat newFile, QString &problem)
 {
-    TextFileAppender file(fileName, newFile);
+    textfiles::TextFileAppender file(fileName, newFile);
     for (int i = 1; i <= wordCount; ++i)
         file.addLine(words[i]);
     if (file.appendAll())

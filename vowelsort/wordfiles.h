@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "textappender.h"
-#include "textfile.h"
+#include "textfiles/appender.h"
+#include "textfiles/reader.h"
 #include "wordcount.h"
 
 inline const QString wordFileName = QStringLiteral("slova.txt");
@@ -11,7 +11,7 @@ inline const QString sortFileName = QStringLiteral("sort.txt");
 
 struct WordFile {
     Words words;
-    TextFormat format; // what the words were read in
+    textfiles::TextFormat format; // what the words were read in
 };
 
 // The first ten items of the word file, or nothing when it cannot be opened
@@ -22,4 +22,4 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem);
 // Appends the words, one a line, an empty slot as an empty line; a new file
 // gets the given format. On failure the file keeps exactly what it held, and
 // problem says why.
-bool appendWords(const QString &fileName, const Words &words, TextFormat newFile, QString &problem);
+bool appendWords(const QString &fileName, const Words &words, textfiles::TextFormat newFile, QString &problem);

@@ -12,10 +12,13 @@
 #include <deque>
 #include <iostream>
 
-#include "boxtext.h"
+#include "desktop/boxtext.h"
 #include "form1.h"
 #include "racerun.h"
 #include "testsupport.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace desktop;
 
 namespace {
 

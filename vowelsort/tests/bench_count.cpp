@@ -36,6 +36,10 @@
 #include "testsupport.h"
 #include "wordfiles.h"
 
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+using namespace desktop;
+
 namespace {
 
 // The ten sample words, in Windows-1251 and in UTF-8.

@@ -9,10 +9,14 @@
 
 #include <sys/stat.h>
 
-#include "boxtext.h"
+#include "desktop/boxtext.h"
 #include "filefixtures.h"
 #include "form1.h"
 #include "testsupport.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+using namespace desktop;
 
 namespace {
 

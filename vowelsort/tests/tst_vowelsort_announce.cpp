@@ -8,6 +8,9 @@
 #include "form1.h"
 #include "testsupport.h"
 
+// The libraries' names, as the code under test uses them.
+using namespace desktop;
+
 // What each button of the word window tells a screen reader it did; where a
 // problem is reported instead, the message box speaks and nothing else does.
 class TestAnnounce : public QObject

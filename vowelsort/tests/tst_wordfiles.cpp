@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 
-#include "boxtext.h"
+#include "desktop/boxtext.h"
 #include "encodingtable.h"
 #include "filefixtures.h"
 #include "form1.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+using namespace desktop;
 
 Q_DECLARE_METATYPE(TextEncoding)
 

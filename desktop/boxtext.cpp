@@ -1,0 +1,75 @@
+#include "boxtext.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <stdexcept>
+
+#include "accessibility.h"
+
+namespace desktop {
+
+namespace {
+
+// CR LF, a lone CR and a lone LF all become the one line break a
+// QPlainTextEdit understands.
+QString toParagraphs(QString text)
+{
+    text.replace(lineEnd, QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+[[noreturn]] void notABox(const QWidget *box)
+{
+    throw std::invalid_argument("not a text box: " + (box ? box->objectName().toStdString() : std::string("null")));
+}
+
+} // namespace
+
+QString boxText(const QWidget *box)
+{
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(box)) {
+        QString text = edit->toPlainText();
+        text.replace(QLatin1Char('\n'), lineEnd);
+        return text;
+    }
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    notABox(box);
+}
+
+void setBoxText(QWidget *box, const QString &text)
+{
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(box))
+        edit->setPlainText(toParagraphs(text));
+    else if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text);
+    else
+        notABox(box);
+    caretToStart(box);
+}
+
+void appendLine(QWidget *box, const QString &line)
+{
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
+        // What the program writes is no undo step, and it forgets the steps
+        // before it, as setting the text does. Turning undo off clears the
+        // history, which holds at most the user's edits since the last write.
+        QTextDocument *document = edit->document();
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(toParagraphs(line + lineEnd));
+        document->setUndoRedoEnabled(true);
+    } else if (auto *oneLine = qobject_cast<QLineEdit *>(box)) {
+        oneLine->setText(oneLine->text() + line + lineEnd);
+    } else {
+        notABox(box);
+    }
+    caretToStart(box);
+}
+
+} // namespace desktop

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace desktop {
+
+// A text box's text, read and written whole, in the form the programs work
+// with: every line ends in CR LF. QPlainTextEdit keeps paragraphs rather than
+// line ends, so the conversion lives here and nowhere else. The functions take
+// a multi-line box (QPlainTextEdit) or a one-line box (QLineEdit). A box the
+// program has written keeps no undo history: Ctrl+Z undoes only what the user
+// typed since.
+
+QString boxText(const QWidget *box);
+void setBoxText(QWidget *box, const QString &text);
+
+// The box's text becomes its current text + line + CR LF. Appends at the end
+// instead of rewriting the whole text, so the cost does not grow with the box.
+void appendLine(QWidget *box, const QString &line);
+
+inline constexpr QLatin1StringView lineEnd{"\r\n"};
+
+} // namespace desktop

@@ -1,0 +1,380 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include "desktop/accessibility.h"
+#include "desktop/boxtext.h"
+#include "desktop/formtable.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace desktop;
+
+namespace {
+
+// A window of the programs' kind: a plain QWidget with controls from a table.
+class Window : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Window()
+        : controls(this)
+    {
+        using enum ControlKind;
+        const WindowLayout layout{QStringLiteral("Окно"), 4500, 3000, {},
+            {
+                {Button, "Command1", {120, 120, 1200, 375}, QStringLiteral("Пуск"), {}, 0},
+                {TextBox, "Text1", {120, 600, 1800, 1200}, {}, {}, 1},
+                {LineBox, "Text2", {2400, 600, 1200, 375}, {}, {}, 2},
+                {Label, "Label2", {2400, 120, 1200, 375}, QStringLiteral("Количество"), {}, 3, {}, "Text2"},
+            }};
+        buildForm(this, layout);
+    }
+
+    FormControls controls;
+};
+
+// Counts how often a widget is shown: each showing is what Qt reports to
+// the accessibility bus as the notification appearing.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+QAccessibleInterface *notificationOf(QWidget *window)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface *found = nullptr;
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface *child = iface->child(i); child && child->role() == QAccessible::Notification) {
+            if (found)
+                return nullptr; // one a window, reused
+            found = child;
+        }
+    return found;
+}
+
+// The accessibility events Qt sends while a capture is installed, as the
+// bridge to a screen reader would get them.
+struct SeenEvent {
+    QAccessible::Event type;
+    QObject *object;
+    QAccessible::Role role;
+    QString name;
+};
+
+QList<SeenEvent> &seenEvents()
+{
+    static QList<SeenEvent> events;
+    return events;
+}
+
+void noteEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    seenEvents().append({event->type(), event->object(), iface ? iface->role() : QAccessible::NoRole,
+        iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// Captures events from construction to destruction; needs an active
+// accessibility bridge (tests/accessibility-bus.sh gives one).
+class EventCapture
+{
+public:
+    EventCapture()
+        : previous(QAccessible::installUpdateHandler(noteEvent))
+    {
+        seenEvents().clear();
+    }
+    ~EventCapture() { QAccessible::installUpdateHandler(previous); }
+    EventCapture(const EventCapture &) = delete;
+    EventCapture &operator=(const EventCapture &) = delete;
+
+    static QList<SeenEvent> of(QAccessible::Event type)
+    {
+        QList<SeenEvent> found;
+        for (const SeenEvent &event : seenEvents())
+            if (event.type == type)
+                found.append(event);
+        return found;
+    }
+
+private:
+    QAccessible::UpdateHandler previous;
+};
+
+// The bridge switches on once it has reached the accessibility bus. Asked
+// for (tests/accessibility-bus.sh asks) and not there in time is a failure,
+// not a reason to skip.
+bool waitForBridge()
+{
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return false;
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))
+        qFatal("the accessibility bridge asked for never reached the accessibility bus");
+    return true;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void announceShowsANotification();
+    void windowsAreFramesNamedByTitle();
+    void lineBoxTextIsOneRun_data();
+    void lineBoxTextIsOneRun();
+    void tabIntoLineBoxSelectsNothing();
+    void programWritesPutCaretAtStart_data();
+    void programWritesPutCaretAtStart();
+    void messageBoxCopiesTitleAndText();
+    void announcementEvents();
+    void lineBoxFocusEvents();
+};
+
+void TestAccessibility::announceShowsANotification()
+{
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *button = window.controls.get<QPushButton>("Command1");
+    QCOMPARE(QApplication::focusWidget(), button);
+    const QImage before = window.grab().toImage();
+
+    announce(&window, QStringLiteral("Первое."));
+    QAccessibleInterface *note = notificationOf(&window);
+    QVERIFY(note);
+    QCOMPARE(note->text(QAccessible::Name), QStringLiteral("Первое."));
+    QVERIFY(!note->state().invisible);
+    QVERIFY(!note->state().focusable);
+
+    // The same sentence again is a new showing of the same widget.
+    ShowCounter counter;
+    note->object()->installEventFilter(&counter);
+    announce(&window, QStringLiteral("Первое."));
+    announce(&window, QStringLiteral("Второе."));
+    QCOMPARE(counter.shown, 2);
+    QCOMPARE(notificationOf(&window), note);
+    QCOMPARE(note->text(QAccessible::Name), QStringLiteral("Второе."));
+
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(window.grab().toImage(), before);
+    // Tab goes from the button to the next control, not to the notification.
+    QTest::keyClick(button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.controls.get<QPlainTextEdit>("Text1"));
+}
+
+void TestAccessibility::windowsAreFramesNamedByTitle()
+{
+    Window window;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Окно"));
+
+    // The same class inside another window is no window; Qt's own windows
+    // keep their roles.
+    Window inner;
+    inner.setParent(&window);
+    QVERIFY(QAccessible::queryAccessibleInterface(&inner)->role() != QAccessible::Window);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Окно"), QStringLiteral("Текст"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&box)->role(), QAccessible::AlertMessage);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name), QStringLiteral("Окно"));
+}
+
+void TestAccessibility::lineBoxTextIsOneRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a count") << " 3";
+    QTest::newRow("one character") << "7";
+    QTest::newRow("empty") << "";
+    QTest::newRow("with a line end") << " 10\r\n";
+}
+
+void TestAccessibility::lineBoxTextIsOneRun()
+{
+    QFETCH(QString, text);
+    Window window;
+    auto *box = window.controls.get<QLineEdit>("Text2");
+    setBoxText(box, text);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Количество"));
+    QVERIFY(iface->state().editable);
+    QAccessibleTextInterface *textIface = iface->textInterface();
+    QVERIFY(textIface);
+    QVERIFY(iface->editableTextInterface());
+    QCOMPARE(textIface->characterCount(), text.size());
+    QCOMPARE(textIface->text(0, textIface->characterCount()), text);
+    QCOMPARE(textIface->cursorPosition(), 0);
+    // A screen reader reads a line run by run: every offset's run is the whole text.
+    for (int offset = 0; offset < text.size(); ++offset) {
+        int start = -1, end = -1;
+        textIface->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, text.size());
+    }
+    int start = -1, end = -1;
+    QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+}
+
+void TestAccessibility::tabIntoLineBoxSelectsNothing()
+{
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *box = window.controls.get<QLineEdit>("Text2");
+    setBoxText(box, QStringLiteral(" 7"));
+    auto *text = window.controls.get<QPlainTextEdit>("Text1");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->cursorPosition(), 0);
+    // Typing still works as usual.
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, "5");
+    QCOMPARE(box->text(), QStringLiteral(" 75"));
+    QCOMPARE(box->cursorPosition(), 3);
+}
+
+void TestAccessibility::programWritesPutCaretAtStart_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("a few lines") << 3;
+    QTest::newRow("more than the box shows") << 40;
+}
+
+void TestAccessibility::programWritesPutCaretAtStart()
+{
+    QFETCH(int, lines);
+    // Two equal boxes: one written the program's way, one as a plain
+    // QTextCursor writes it. The view must be the same in both.
+    Window window, twin;
+    window.show();
+    twin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&twin));
+    auto *box = window.controls.get<QPlainTextEdit>("Text1");
+    auto *plain = twin.controls.get<QPlainTextEdit>("Text1");
+    const auto write = [&](const QString &line) {
+        appendLine(box, line);
+        QTextCursor end(plain->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(line + "\n");
+        QCOMPARE(box->textCursor().position(), 0);
+        QApplication::processEvents();
+        QCOMPARE(box->verticalScrollBar()->value(), plain->verticalScrollBar()->value());
+    };
+    for (int i = 1; i <= lines; ++i)
+        write(QStringLiteral("Строка %1").arg(i));
+    // A view the user scrolled stays where it is.
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    plain->verticalScrollBar()->setValue(plain->verticalScrollBar()->maximum());
+    write(QStringLiteral("Ещё"));
+    QCOMPARE(box->textCursor().block().text(), QStringLiteral("Строка 1"));
+
+    // The user's caret is the user's: typing moves it as usual.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, "!");
+    QCOMPARE(box->textCursor().position(), QStringLiteral("Строка 1!").size());
+
+    setBoxText(box, QString());
+    QCOMPARE(box->textCursor().position(), 0);
+    auto *count = window.controls.get<QLineEdit>("Text2");
+    setBoxText(count, QStringLiteral(" 12"));
+    QCOMPARE(count->cursorPosition(), 0);
+    appendLine(count, QStringLiteral("3"));
+    QCOMPARE(count->cursorPosition(), 0);
+}
+
+void TestAccessibility::messageBoxCopiesTitleAndText()
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Заголовок"),
+        QStringLiteral("Не удалось прочитать файл slova.txt:\nпапка /tmp/x"), QMessageBox::Ok);
+    makeCopyable(box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, messageBoxCopy(box.windowTitle(), box.text()));
+    QVERIFY(copied.contains(QStringLiteral("Заголовок\n")));
+    QVERIFY(copied.contains(QStringLiteral("Не удалось прочитать файл slova.txt:\nпапка /tmp/x\n")));
+    QVERIFY(box.textInteractionFlags() & Qt::TextSelectableByMouse);
+    // Selecting takes no keyboard focus away from the button.
+    QVERIFY(!(box.textInteractionFlags() & Qt::TextSelectableByKeyboard));
+}
+
+void TestAccessibility::announcementEvents()
+{
+    if (!waitForBridge())
+        QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    EventCapture capture;
+    announce(&window, QStringLiteral("Первое."));
+    announce(&window, QStringLiteral("Первое."));
+
+    // Each announcement is a notification appearing with the sentence as its
+    // name, which is what Orca speaks; nothing takes the focus.
+    const QList<SeenEvent> shown = EventCapture::of(QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 2);
+    for (const SeenEvent &event : shown) {
+        QCOMPARE(event.role, QAccessible::Notification);
+        QCOMPARE(event.name, QStringLiteral("Первое."));
+        QCOMPARE(event.object->parent(), &window);
+    }
+    QVERIFY(EventCapture::of(QAccessible::Focus).isEmpty());
+}
+
+void TestAccessibility::lineBoxFocusEvents()
+{
+    if (!waitForBridge())
+        QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *box = window.controls.get<QLineEdit>("Text2");
+    setBoxText(box, QStringLiteral(" 7"));
+    auto *text = window.controls.get<QPlainTextEdit>("Text1");
+    text->setFocus();
+    EventCapture capture;
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    // The focus is reported once, with no selection or caret move of the box
+    // around it that a screen reader would read as well.
+    const QList<SeenEvent> focus = EventCapture::of(QAccessible::Focus);
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus.front().object, box);
+    QCOMPARE(focus.front().name, QStringLiteral("Количество"));
+    QVERIFY(EventCapture::of(QAccessible::TextSelectionChanged).isEmpty());
+    QVERIFY(EventCapture::of(QAccessible::TextCaretMoved).isEmpty());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(EventCapture::of(QAccessible::TextSelectionChanged).isEmpty());
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include "textformat.h"
+
+namespace textfiles {
+
+// Collects lines and appends them to a file in one go when appendAll() is
+// called; nothing touches the file before that. The file gets either all of
+// the lines or, on any failure, nothing at all (and a file the append
+// created is removed again). A file that already holds text keeps its
+// encoding, learnt from its first and last 64 KiB (guessEncoding); one whose
+// encoding cannot be told, or whose two ends differ, is left as it is. A new
+// or empty file gets the format given, with its BOM only at the very start;
+// an all-ASCII one gets that format too, save that UTF-16 becomes UTF-8
+// there. Lines end in CR LF in every encoding, and a last line without a
+// line end gets one before the first new line. A line the encoding cannot
+// hold is never written with a substitute: the append fails as a whole.
+// Failures are not thrown: problem() says why, in Russian.
+class TextFileAppender
+{
+public:
+    explicit TextFileAppender(QString name, TextFormat newFile = {});
+    TextFileAppender(const TextFileAppender &) = delete;
+    TextFileAppender &operator=(const TextFileAppender &) = delete;
+    ~TextFileAppender();
+
+    void addLine(const QString &line) { pending << line; }
+    // Opens or creates the file and appends every line added so far.
+    bool appendAll();
+    QString problem() const { return lastProblem; }
+
+private:
+    bool openOrCreate();
+    bool learnEncoding();
+    bool learnLastLineEnd(qsizetype textStart);
+    bool encodeAll(QByteArray &bytes);
+    bool writeAll(const QByteArray &bytes);
+    int rollBack();
+    bool fail(const QString &reason);
+    bool failWriting(int error);
+
+    QString fileName;
+    QByteArray path;
+    TextFormat format;
+    QStringList pending;
+    int fd = -1;
+    struct stat info {
+    };
+    bool readable = true; // opened for reading as well
+    bool created = false; // this append made the file
+    bool writing = false; // bytes may have gone in
+    bool lastLineOpen = false; // the file's last line has no line end yet
+    QString lastProblem;
+};
+
+} // namespace textfiles

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "encoding_p.h"
+
+namespace textfiles {
+
+// Why a file could not be read or written, in Russian, ready to show the
+// user. Every wording of the file layer is here, once.
+
+// What was being done when the system said no: the same refusal of access
+// means something else to a reader, a writer and one about to create.
+enum class FileAccess { Read, Write, Create };
+
+// What a system error code means.
+QString errorReason(int error, FileAccess access = FileAccess::Read);
+// The same for an error about the file at path: a name not found may be a
+// link that leads nowhere.
+QString errorReason(int error, FileAccess access, const QByteArray &path);
+
+QString readFailure(int error);
+QString notRegularFile();
+// The converter for an 8-bit encoding is missing (ICU without it).
+QString missingCodePage(TextEncoding encoding = TextEncoding::Windows1251);
+QString lineTooLong(int line, int limit);
+QString encodingUnreadable();
+// The encoding could not be told with confidence: what was found instead.
+QString encodingNotTold(const EncodingGuess &guess);
+// The start and the end of one file are in two encodings.
+QString encodingsDiffer(TextEncoding start, TextEncoding end);
+// An append failed for reason, and what it had written could not be cut off.
+QString rollBackFailed(const QString &reason, int error);
+// Says which character of word the encoding cannot hold.
+QString unmappableWord(const QString &word, TextEncoding encoding);
+
+} // namespace textfiles

@@ -1,0 +1,696 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstddef>
+#include <functional>
+#include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "encodingtable.h"
+#include "filefixtures.h"
+#include "textfiles/appender.h"
+#include "textfiles/reader.h"
+#include "textfiles/reasons_p.h"
+
+// The libraries' names, as the code under test uses them.
+using namespace textfiles;
+
+Q_DECLARE_METATYPE(TextFormat)
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(EncodingGuess::Verdict)
+Q_DECLARE_METATYPE(TextEncoding)
+
+namespace {
+
+// Runs what in a child process, after prepare (which says whether it
+// worked); returns what it returned. What the child changes about itself
+// (limits, privileges, a system call filter) ends with it.
+QString inChild(const std::function<bool()> &prepare, const std::function<QString()> &what)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const QByteArray answer = prepare() ? what().toUtf8() : QByteArray("<could not prepare the child>");
+        const bool sent = ::write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray answer;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        answer.append(chunk, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<child failed>";
+    return QString::fromUtf8(answer);
+}
+
+// Runs what as nobody when the test runs as root, so permissions hold for it.
+QString unprivileged(const std::function<QString()> &what)
+{
+    return inChild(
+        [] {
+            return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+        },
+        what);
+}
+
+// Lets a file grow by at most bytes more than size before writes fail.
+bool limitFileSize(qint64 size)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit tight{rlim_t(size), rlim_t(size)};
+    return ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+}
+
+// Makes every ftruncate of this process fail with EIO, as a disk that
+// fails while a partial append is being cut off.
+bool failTruncation()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+const TextFormat cp1251{TextEncoding::Windows1251, false};
+const TextFormat utf8{TextEncoding::Utf8, false};
+const TextFormat utf8Bom{TextEncoding::Utf8, true};
+const TextFormat utf16LeBom{TextEncoding::Utf16LE, true};
+const TextFormat utf16BeBom{TextEncoding::Utf16BE, true};
+
+const QStringList sampleWords{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
+const QByteArray sample1251 = encodedSamples[0].bytes;
+const QString notSure = "не узнать наверняка, в какой кодировке файл: ";
+const QString damagedUtf8 = notSure + "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает";
+
+// The bytes this process has read so far, by the kernel's count, which
+// includes the few hundred bytes of each look at the count itself.
+qint64 bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void readItems_data();
+    void readItems();
+    void itemLengthLimit_data();
+    void itemLengthLimit();
+    void hugeFileIsReadOnlyAsFarAsAsked();
+    void encodings_data();
+    void encodings();
+    void encodingsInAppends_data();
+    void encodingsInAppends();
+    void workIsBoundedOnHugeFiles();
+    void newFileModeFollowsUmask_data();
+    void newFileModeFollowsUmask();
+    void failedAppendThroughALinkLeavesNoFile();
+    void readProblems_data();
+    void readProblems();
+    void appendFormats_data();
+    void appendFormats();
+    void appendProblemsLeaveFileAsItWas_data();
+    void appendProblemsLeaveFileAsItWas();
+    void failedAppendIsTakenBack_data();
+    void failedAppendIsTakenBack();
+    void failedRollBackIsReported();
+    void unknownErrorHasItsCode();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir; // a fresh working folder for each test
+};
+
+void TestTextFile::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void TestTextFile::readItems_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<TextFormat>("format");
+    // Windows-1251: молоко EC EE EB EE EA EE, ёж B8 E6, Арбуз C0 F0 E1 F3 E7.
+    const QByteArray moloko("\xEC\xEE\xEB\xEE\xEA\xEE");
+    const QByteArray yozh("\xB8\xE6");
+    const QStringList both{"молоко", "ёж"};
+    QTest::newRow("CR LF") << moloko + "\r\n" + yozh + "\r\n" << both << cp1251;
+    QTest::newRow("LF alone") << moloko + "\n" + yozh + "\n" << both << cp1251;
+    QTest::newRow("no final line end") << moloko + "\r\n" + yozh << both << cp1251;
+    QTest::newRow("lone CR ends a line") << moloko + "\r" + yozh + "\r" << both << cp1251;
+    QTest::newRow("empty lines are items") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"} << cp1251;
+    // One short word does not tell its encoding: the sample's words follow.
+    QTest::newRow("blanks around trimmed")
+        << "  \t" + yozh + " \r\n" + sample1251 << QStringList{"ёж"} + sampleWords << cp1251;
+    QTest::newRow("no-break space, form feed, vertical tab kept")
+        << "\xA0" + yozh + "\x0C\r\n\x0B" + yozh + "\r\n" + sample1251
+        << QStringList{"\u00A0ёж\f", "\vёж"} + sampleWords << cp1251;
+    QTest::newRow("inner blanks, commas, quotes kept")
+        << QByteArray("a b, \"c\"\r\n") << QStringList{"a b, \"c\""} << cp1251;
+    QTest::newRow("capital and Latin") << QByteArray("\xC0\xF0\xE1\xF3\xE7 ok1\r\n") << QStringList{"Арбуз ok1"}
+                                       << cp1251;
+    QTest::newRow("undefined byte read on")
+        << "a\x98z\r\n" + sample1251 << QStringList{"a\u0098z"} + sampleWords << cp1251;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << cp1251;
+
+    // UTF-8: ёж D1 91 D0 B6.
+    QTest::newRow("UTF-8, every line end")
+        << QByteArray("\xD0\xBC\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE\r\xD1\x91\xD0\xB6\nx\r\n")
+        << QStringList{"молоко", "ёж", "x"} << utf8;
+    QTest::newRow("UTF-8, blanks trimmed, no-break space kept")
+        << QByteArray(" \t\xC2\xA0\xD1\x91\xD0\xB6\t\x0B\r\n") << QStringList{"\u00A0ёж\t\v"} << utf8;
+    QTest::newRow("UTF-8 BOM, not part of the first item")
+        << QByteArray("\xEF\xBB\xBF\xD1\x91\xD0\xB6\r\nb\r\n") << QStringList{"ёж", "b"} << utf8Bom;
+    QTest::newRow("UTF-8 BOM, ASCII only") << QByteArray("\xEF\xBB\xBF"
+                                                         "ab")
+                                           << QStringList{"ab"} << utf8Bom;
+    QStringList eleven(9, "x");
+    eleven.prepend("ёж");
+    eleven.append("\uFFFD");
+    QTest::newRow("a first word in Latin letters, then UTF-8")
+        << QByteArray("word\r\n\xD1\x91\xD0\xB6\r\n") << QStringList{"word", "ёж"} << utf8;
+    QTest::newRow("only the lines looked at decide") << "\xD1\x91\xD0\xB6\r\n" + QByteArray("x\r\n").repeated(9)
+            + "\xFF\r\n" << eleven << utf8;
+
+    // In UTF-16 line ends are 16-bit units: U+0D0A is the bytes 0A 0D.
+    const QString units = QStringLiteral("\u0D0A\r ёж\t\nx\r\n\u00A0y");
+    const QStringList unitItems{"\u0D0A", "ёж", "x", "\u00A0y"};
+    QTest::newRow("UTF-16LE BOM") << "\xFF\xFE" + utf16(units, false) << unitItems << utf16LeBom;
+    QTest::newRow("UTF-16BE BOM") << "\xFE\xFF" + utf16(units, true) << unitItems << utf16BeBom;
+    QTest::newRow("UTF-16LE without BOM")
+        << utf16(units, false) << unitItems << TextFormat{TextEncoding::Utf16LE, false};
+    QTest::newRow("UTF-16BE without BOM")
+        << utf16(units, true) << unitItems << TextFormat{TextEncoding::Utf16BE, false};
+}
+
+void TestTextFile::readItems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, items);
+    QFETCH(TextFormat, format);
+    writeBytes("in.txt", bytes);
+
+    TextFileReader file;
+    QVERIFY(file.open("in.txt", 10));
+    QStringList read;
+    while (const auto item = file.readItem())
+        read << *item;
+    QCOMPARE(read, items);
+    QCOMPARE(file.problem(), QString());
+    QCOMPARE(file.format(), format);
+}
+
+void TestTextFile::itemLengthLimit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("fits");
+    const QByteArray emoji("\xF0\x9F\x98\x80"); // U+1F600, four bytes, two UTF-16 units
+    // A word of Russian letters, so that the detector can tell the code page.
+    const QByteArray moloko("\xEC\xEE\xEB\xEE\xEA\xEE"), letters1000 = moloko.repeated(166) + "\xEC\xE0\xEC\xE0";
+    QTest::newRow("1000 Windows-1251 letters") << letters1000 << true;
+    QTest::newRow("1001 Windows-1251 letters") << letters1000 + "\xEB" << false;
+    // The limit is on the word: the blanks and tabs around it are dropped first.
+    QTest::newRow("1000 letters between blanks and tabs") << "  \t" + letters1000 + " \t " << true;
+    QTest::newRow("1001 letters between blanks") << " " + letters1000 + "\xEB " << false;
+    QTest::newRow("1000 UTF-8 characters of four bytes between blanks")
+        << "  " + QByteArray("\xF0\x9F\x98\x80").repeated(1000) + "\t\t" << true;
+    QTest::newRow("1000 UTF-8 letters of two bytes") << QByteArray("\xD0\xB0").repeated(1000) << true;
+    QTest::newRow("1001 UTF-8 letters of two bytes") << QByteArray("\xD0\xB0").repeated(1001) << false;
+    QTest::newRow("1000 UTF-8 characters of four bytes") << emoji.repeated(1000) << true;
+    QTest::newRow("1001 UTF-8 characters of four bytes") << emoji.repeated(1001) << false;
+    QTest::newRow("1000 UTF-16 characters of two units")
+        << "\xFF\xFE" + QByteArray("\x3D\xD8\x00\xDE").repeated(1000) << true;
+    QTest::newRow("1001 UTF-16 units") << "\xFF\xFE" + QByteArray("a\0", 2).repeated(1001) << false;
+}
+
+void TestTextFile::itemLengthLimit()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, fits);
+    // The long line is the third; a BOM goes at the start of the file.
+    const bool bom = line.startsWith("\xFF\xFE");
+    const QByteArray before = bom ? utf16("a\r\nb\r\n", false) : QByteArray("a\r\nb\r\n");
+    writeBytes(
+        "in.txt", (bom ? "\xFF\xFE" + before + line.sliced(2) : before + line) + (bom ? utf16("\r\n", false) : "\r\n"));
+
+    TextFileReader file;
+    QVERIFY(file.open("in.txt", 10));
+    QCOMPARE(file.readItem(), QString("a"));
+    QCOMPARE(file.readItem(), QString("b"));
+    const std::optional<QString> item = file.readItem();
+    QCOMPARE(item.has_value(), fits);
+    QCOMPARE(file.problem(), fits ? QString() : QString("строка 3 длиннее 1000 знаков"));
+    if (fits)
+        QCOMPARE(item->toUcs4().size(), 1000);
+}
+
+void TestTextFile::hugeFileIsReadOnlyAsFarAsAsked()
+{
+    // 16 GiB of NUL bytes, sparse: a reader that held a line or the file in
+    // memory would run out of it, and one that read it through would time out.
+    const qint64 huge = qint64(1) << 34;
+    {
+        QFile file("in.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a\r\n");
+        QVERIFY(file.resize(huge));
+    }
+    TextFileReader file;
+    QVERIFY(file.open("in.txt", 10));
+    QCOMPARE(file.readItem(), QString("a"));
+    QCOMPARE(file.readItem(), std::nullopt);
+    QCOMPARE(file.problem(), QString("строка 2 длиннее 1000 знаков"));
+
+    {
+        QFile words("in.txt");
+        QVERIFY(words.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        words.write(QByteArray("word\r\n").repeated(10));
+        QVERIFY(words.resize(huge));
+    }
+    QVERIFY(file.open("in.txt", 10));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(file.readItem(), QString("word"));
+}
+
+void TestTextFile::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<EncodingGuess::Verdict>("verdict");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("capitals");
+    for (const EncodedSample &sample : encodedSamples)
+        QTest::newRow(sample.name) << sample.bytes << sample.verdict << sample.encoding
+                                   << (sample.variant == Variant::Capitals);
+    QTest::newRow("Western European, not told")
+        << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
+                      "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
+                      "e\nfianc\xE9"
+                      "e\nbr\xFBl\xE9"
+                      "e\n")
+        << EncodingGuess::Verdict::Unknown << TextEncoding::Windows1251 << false;
+}
+
+void TestTextFile::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(EncodingGuess::Verdict, verdict);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, capitals);
+    writeBytes("in.txt", bytes);
+    TextFileReader file;
+    const bool opened = file.open("in.txt", 10);
+    QCOMPARE(opened, verdict == EncodingGuess::Verdict::Known);
+    if (!opened) {
+        // Said, with what was found; and no item comes out.
+        QCOMPARE(file.problem(),
+            verdict == EncodingGuess::Verdict::DamagedUtf8 ? damagedUtf8
+                                                           : notSure
+                    + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал "
+                      "ISO-8859-1); файл в UTF-8 программа узнаёт всегда");
+        QCOMPARE(file.readItem(), std::nullopt);
+        return;
+    }
+    QCOMPARE(file.format(), (TextFormat{encoding, false}));
+    QStringList read;
+    while (const auto item = file.readItem())
+        read << *item;
+    QCOMPARE(read, capitals ? sampleWords.join(u'\n').toUpper().split(u'\n') : sampleWords);
+}
+
+void TestTextFile::encodingsInAppends_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<QByteArray>("appended"); // «ёж» and an empty line; "<refused>": nothing
+    QTest::addColumn<QString>("problem");
+    const QByteArray refused("<refused>"), inUtf8("\xD1\x91\xD0\xB6\r\n\r\n");
+    const QHash<TextEncoding, QByteArray> yozh{{TextEncoding::Windows1251, "\xB8\xE6\r\n\r\n"},
+        {TextEncoding::Utf8, inUtf8}, {TextEncoding::Utf16LE, utf16("ёж\r\n\r\n", false)},
+        {TextEncoding::Utf16BE, utf16("ёж\r\n\r\n", true)}, {TextEncoding::Koi8R, "\xA3\xD6\r\n\r\n"},
+        {TextEncoding::Cp866, "\xF1\xA6\r\n\r\n"}, {TextEncoding::Iso88595, "\xF1\xD6\r\n\r\n"}};
+    for (const EncodedSample &sample : encodedSamples)
+        QTest::newRow(sample.name) << sample.bytes
+                                   << (sample.verdict == EncodingGuess::Verdict::Known ? yozh[sample.encoding]
+                                                                                       : refused)
+                                   << (sample.verdict == EncodingGuess::Verdict::Known ? QString() : damagedUtf8);
+    // Files larger than two samples of 64 KiB: their first and last 64 KiB
+    // are looked at, and a UTF-8 sequence cut at either edge is no fault.
+    const QByteArray emoji("\xF0\x9F\x98\x80");
+    QTest::newRow("4-byte character ending at 64 KiB") << QByteArray(65532, 'a') + emoji + QByteArray(70000, 'b')
+            + "\r\n" << inUtf8 << QString();
+    QTest::newRow("4-byte character across 64 KiB") << QByteArray(65533, 'a') + emoji + QByteArray(70000, 'b') + "\r\n"
+                                                    << inUtf8 << QString();
+    QTest::newRow("a character across the start of the last 64 KiB") << QByteArray(99999, 'a') + "\xE2\x80\xA6"
+            + QByteArray(65532, 'b') + "\r\n" << inUtf8 << QString();
+    QTest::newRow("ASCII start, UTF-8 end") << QByteArray(200000, 'a') + "\r\n\xD1\x91\r\n" << inUtf8 << QString();
+    // A word or two in capitals, or a short one, is too little for either
+    // detector: such a file is left alone rather than appended to in a guess.
+    const QString tooFew = notSure
+        + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал %1); "
+          "файл в UTF-8 программа узнаёт всегда";
+    QTest::newRow("a short Windows-1251 word") << QByteArray("\xFE\xEB\xE0\r\n") << refused << tooFew.arg("ISO-8859-5");
+    QTest::newRow("two Windows-1251 words in capitals")
+        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << refused << tooFew.arg("KOI8-R");
+    // The file ends inside a character, and its last 64 KiB start inside one.
+    QTest::newRow("large UTF-8 file whose last character is cut off")
+        << QByteArray("\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE\n").repeated(90910).first(1000000) << refused
+        << damagedUtf8;
+    QTest::newRow("Windows-1251 start, UTF-8 end") << sample1251.repeated(1000) + QByteArray(70000, 'a') + "\r\n"
+            + encodedSamples[1].bytes << refused << notSure + "его начало в Windows-1251, а конец в UTF-8";
+}
+
+void TestTextFile::encodingsInAppends()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, problem);
+    writeBytes("sort.txt", earlier);
+    TextFileAppender file("sort.txt", {TextEncoding::Utf16LE, true});
+    file.addLine("ёж");
+    file.addLine("");
+    QCOMPARE(file.appendAll(), problem.isEmpty());
+    QCOMPARE(file.problem(), problem);
+    QCOMPARE(readBytes("sort.txt"), earlier + (problem.isEmpty() ? appended : QByteArray()));
+}
+
+void TestTextFile::workIsBoundedOnHugeFiles()
+{
+    // Ten lines to read, then 10 MB: the reader reads one chunk.
+    QByteArray huge = sample1251 + QByteArray(98, 'x').append("\r\n").repeated(100'000);
+    writeBytes("in.txt", huge);
+    qint64 before = bytesRead();
+    QVERIFY(before >= 0);
+    {
+        TextFileReader file;
+        QVERIFY(file.open("in.txt", 10));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(file.readItem(), sampleWords[i]);
+    }
+    QCOMPARE_LE(bytesRead() - before, 16 * 1024 + 1024);
+
+    // 10 MB of UTF-8 words to append to: the first and last 64 KiB are read,
+    // and the last byte once more to see whether the last line is ended.
+    huge = encodedSamples[1].bytes.repeated(90'000);
+    writeBytes("sort.txt", huge);
+    before = bytesRead();
+    TextFileAppender file("sort.txt");
+    file.addLine("ёж");
+    QVERIFY2(file.appendAll(), qPrintable(file.problem()));
+    QCOMPARE_LE(bytesRead() - before, 2 * 64 * 1024 + 1 + 1024);
+    QCOMPARE(readBytes("sort.txt"), huge + "\xD1\x91\xD0\xB6\r\n");
+}
+
+void TestTextFile::newFileModeFollowsUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("022") << 022 << 0644;
+    QTest::newRow("002") << 002 << 0664;
+    QTest::newRow("077") << 077 << 0600;
+}
+
+void TestTextFile::newFileModeFollowsUmask()
+{
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    const mode_t old = ::umask(mode_t(mask));
+    TextFileAppender file("sort.txt");
+    file.addLine("ёж");
+    const bool written = file.appendAll();
+    ::umask(old);
+    QVERIFY(written);
+    struct stat info {
+    };
+    QCOMPARE(::stat("sort.txt", &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
+void TestTextFile::failedAppendThroughALinkLeavesNoFile()
+{
+    // sort.txt links to a file not made yet: the append makes it, then
+    // fails on a word Windows-1251 cannot hold, and takes the file back.
+    QVERIFY(QFile::link("target.txt", "sort.txt"));
+    TextFileAppender file("sort.txt");
+    file.addLine("中文");
+    QVERIFY(!file.appendAll());
+    QVERIFY(!QFileInfo::exists("target.txt"));
+    QVERIFY(QFileInfo("sort.txt").isSymLink());
+    QVERIFY(QFile::remove("sort.txt"));
+}
+
+void TestTextFile::readProblems_data()
+{
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<QString>("target"); // of a link
+    QTest::addColumn<int>("mode"); // a file of this mode, read by an ordinary user; 0: none
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = "это не обычный файл, а канал, сокет или устройство";
+    // The folder goes on a line of its own, so that a wrap at one of its
+    // slashes cannot pass for the end of it.
+    QTest::newRow("missing") << Place::Nothing << QString() << 0 << "файл не найден в папке\n%1";
+    QTest::newRow("a link to nothing") << Place::Link << "nowhere.txt" << 0 << "это ссылка, которая никуда не ведёт";
+    QTest::newRow("working folder removed")
+        << Place::RemovedWorkingFolder << QString() << 0 << "папки, в которой работает программа, больше нет";
+    QTest::newRow("folder") << Place::Folder << QString() << 0 << "это папка, а не файл";
+    QTest::newRow("pipe without writer") << Place::Pipe << QString() << 0 << notRegular;
+    QTest::newRow("link to a device") << Place::Link << "/dev/zero" << 0 << notRegular;
+    QTest::newRow("no read permission") << Place::Nothing << QString() << 0200 << "нет прав на чтение файла";
+}
+
+void TestTextFile::readProblems()
+{
+    QFETCH(Place, place);
+    QFETCH(QString, target);
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    QVERIFY(makePlace(place, "in.txt", target));
+    if (mode != 0) {
+        writeBytes("in.txt", "a\r\n");
+        QCOMPARE(::chmod("in.txt", mode_t(mode)), 0);
+        QCOMPARE(::chmod(".", 0755), 0); // let the unprivileged child in
+    }
+    const auto open = [] {
+        TextFileReader file;
+        return file.open("in.txt", 10) ? QString("<opened>") : file.problem();
+    };
+    QCOMPARE(mode != 0 ? unprivileged(open) : open(), reason.contains("%1") ? reason.arg(QDir::currentPath()) : reason);
+}
+
+void TestTextFile::appendFormats_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // "<none>": no file yet
+    QTest::addColumn<TextFormat>("newFile");
+    QTest::addColumn<QByteArray>("appended"); // «ёж» and an empty line
+    const QByteArray none("<none>");
+    const QByteArray in1251("\xB8\xE6\r\n\r\n"), inUtf8("\xD1\x91\xD0\xB6\r\n\r\n");
+    const QByteArray earlierKept("earlier\nno final line end \xFF\x00", 28);
+    QTest::newRow("new, Windows-1251") << none << cp1251 << in1251;
+    QTest::newRow("new, UTF-8") << none << utf8 << inUtf8;
+    QTest::newRow("new, UTF-8 BOM") << none << utf8Bom << "\xEF\xBB\xBF" + inUtf8;
+    QTest::newRow("new, UTF-16LE BOM") << none << utf16LeBom << "\xFF\xFE" + utf16("ёж\r\n\r\n", false);
+    QTest::newRow("new, UTF-16BE BOM") << none << utf16BeBom << "\xFE\xFF" + utf16("ёж\r\n\r\n", true);
+    QTest::newRow("empty file gets the BOM") << QByteArray() << utf8Bom << "\xEF\xBB\xBF" + inUtf8;
+    QTest::newRow("ASCII file counts as new, no BOM inside") << QByteArray("x\n") << utf8Bom << inUtf8;
+    // UTF-16 after 8-bit lines could be read by nothing: such a file takes
+    // UTF-8, which its ASCII already is.
+    QTest::newRow("ASCII file never takes UTF-16") << QByteArray("\r\n\r\n") << utf16LeBom << inUtf8;
+    QTest::newRow("ASCII file never takes UTF-16BE") << QByteArray("x\r\n") << utf16BeBom << inUtf8;
+    QTest::newRow("Windows-1251 file, earlier bytes kept") << sample1251 + earlierKept << utf8Bom << "\r\n" + in1251;
+    // A last line without a line end is ended first, in the file's encoding.
+    QTest::newRow("no final line end, Windows-1251") << sample1251.chopped(2) << utf8 << "\r\n" + in1251;
+    QTest::newRow("no final line end, UTF-8") << QByteArray("\xD1\x91") << cp1251 << "\r\n" + inUtf8;
+    QTest::newRow("no final line end, lone CR is an end") << QByteArray("\xD1\x91\r") << cp1251 << inUtf8;
+    QTest::newRow("no final line end, UTF-16LE BOM")
+        << "\xFF\xFE" + utf16("ёж", false) << cp1251 << utf16("\r\nёж\r\n\r\n", false);
+    QTest::newRow("no final line end, UTF-16BE without BOM")
+        << encodedSamples[3].bytes.chopped(4) << cp1251 << utf16("\r\nёж\r\n\r\n", true);
+    QTest::newRow("no final line end, KOI8-R")
+        << encodedSamples[4].bytes.chopped(2) << cp1251 << QByteArray("\r\n\xA3\xD6\r\n\r\n");
+    QTest::newRow("no final line end, ASCII") << QByteArray("old") << cp1251 << "\r\n" + in1251;
+    QTest::newRow("UTF-8 file") << QByteArray("\xD1\x91\r\n") << cp1251 << inUtf8;
+    QTest::newRow("UTF-8 file, a letter across 64 KiB") << QByteArray(65535, 'a') + "\xD1\x91\r\n" << cp1251 << inUtf8;
+    QTest::newRow("UTF-8 BOM names it") << QByteArray("\xEF\xBB\xBF\xFF") << cp1251 << "\r\n" + inUtf8;
+    QTest::newRow("UTF-8 BOM alone") << QByteArray("\xEF\xBB\xBF") << cp1251 << inUtf8;
+    QTest::newRow("UTF-16BE BOM names it")
+        << QByteArray("\xFE\xFF\x00x\x00\n", 6) << cp1251 << utf16("ёж\r\n\r\n", true);
+}
+
+void TestTextFile::appendFormats()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(TextFormat, newFile);
+    QFETCH(QByteArray, appended);
+    const bool existed = earlier != "<none>";
+    if (existed)
+        writeBytes("out.txt", earlier);
+
+    TextFileAppender file("out.txt", newFile);
+    file.addLine("ёж");
+    file.addLine("");
+    QVERIFY2(file.appendAll(), qPrintable(file.problem()));
+    QCOMPARE(readBytes("out.txt"), (existed ? earlier : QByteArray()) + appended);
+}
+
+void TestTextFile::appendProblemsLeaveFileAsItWas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<QString>("target"); // of a link
+    QTest::addColumn<int>("fileMode"); // a file of this mode; 0: none
+    QTest::addColumn<int>("folderMode"); // the working folder's; 0: as it is
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << "sort.txt" << Place::Folder << QString() << 0 << 0 << "это папка, а не файл";
+    QTest::newRow("a full device") << "/dev/full" << Place::Nothing << QString() << 0 << 0 << "на диске нет места";
+    // fsync says EINVAL on such a device: that is no failure.
+    QTest::newRow("a link to a device that takes writes")
+        << "sort.txt" << Place::Link << "/dev/null" << 0 << 0 << "<written>";
+    QTest::newRow("a pipe without reader")
+        << "sort.txt" << Place::Pipe << QString() << 0 << 0 << "это не обычный файл, а канал, сокет или устройство";
+    QTest::newRow("no write permission") << "sort.txt" << Place::Nothing << QString() << 0444 << 0777
+                                         << "нет прав на запись в файл";
+    QTest::newRow("write only: encoding unknown") << "sort.txt" << Place::Nothing << QString() << 0222 << 0777
+                                                  << "нет прав на чтение файла, а без них не узнать его кодировку";
+    // The unprivileged child may look into the folder, not create in it.
+    QTest::newRow("no file, folder not writable")
+        << "sort.txt" << Place::Nothing << QString() << 0 << 0555 << "нет прав на создание файла в папке\n%1";
+    QTest::newRow("a link into a missing folder")
+        << "sort.txt" << Place::Link << "no-such-folder/sort.txt" << 0 << 0 << "это ссылка, которая никуда не ведёт";
+    QTest::newRow("working folder removed") << "sort.txt" << Place::RemovedWorkingFolder << QString() << 0 << 0
+                                            << "папки, в которой работает программа, больше нет";
+}
+
+void TestTextFile::appendProblemsLeaveFileAsItWas()
+{
+    QFETCH(QString, name);
+    QFETCH(Place, place);
+    QFETCH(QString, target);
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, reason);
+    const QByteArray earlier("\xB8\xE6\r\n");
+    QVERIFY(makePlace(place, name, target));
+    if (fileMode != 0) {
+        writeBytes(name, earlier);
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(fileMode)), 0);
+    }
+    if (folderMode != 0)
+        QCOMPARE(::chmod(".", mode_t(folderMode)), 0); // and let the unprivileged child in
+    const auto append = [&] {
+        TextFileAppender file(name);
+        file.addLine("слово");
+        return file.appendAll() ? QString("<written>") : file.problem();
+    };
+    QCOMPARE(folderMode != 0 ? unprivileged(append) : append(),
+        reason.contains("%1") ? reason.arg(QDir::currentPath()) : reason);
+    if (fileMode != 0) {
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0644), 0); // only root could read 0222 back
+        QCOMPARE(readBytes(name), earlier);
+    } else if (folderMode != 0) {
+        QVERIFY(!QFileInfo::exists(name));
+    }
+}
+
+void TestTextFile::failedAppendIsTakenBack_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // "<none>": no file yet
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("problem");
+    const QByteArray none("<none>"), lines(100, 'e');
+    // A file size limit lets the first bytes of the append through and
+    // refuses the rest: what did get through must be taken back.
+    const QString tooBig("файл стал бы больше, чем разрешено");
+    QTest::newRow("file held lines, size limit") << lines << "слово" << tooBig;
+    QTest::newRow("no file before, size limit") << none << "слово" << tooBig;
+    // A line the encoding cannot hold stops the append before any write.
+    const QString noSuchSign(
+        "в слове «中文» есть знак «中», которого нет в кодировке Windows-1251, в которой записан файл");
+    QTest::newRow("file held lines, unmappable") << lines << "中文" << noSuchSign;
+    QTest::newRow("no file before, unmappable") << none << "中文" << noSuchSign;
+}
+
+void TestTextFile::failedAppendIsTakenBack()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QString, line);
+    QFETCH(QString, problem);
+    const bool existed = earlier != "<none>";
+    if (existed)
+        writeBytes("sort.txt", earlier);
+    rlimit old{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old;
+    tight.rlim_cur = (existed ? earlier.size() : 0) + 10;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
+
+    TextFileAppender file("sort.txt", cp1251);
+    for (int i = 0; i < 10; ++i)
+        file.addLine(line);
+    const bool written = file.appendAll();
+
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!written);
+    QCOMPARE(file.problem(), problem);
+    if (existed)
+        QCOMPARE(readBytes("sort.txt"), earlier);
+    else
+        QVERIFY2(!QFileInfo::exists("sort.txt"), "a sort.txt that was not there is left behind");
+}
+
+void TestTextFile::failedRollBackIsReported()
+{
+    const QByteArray earlier(100, 'e');
+    writeBytes("sort.txt", earlier);
+    const QString problem = inChild([&] { return limitFileSize(earlier.size() + 10) && failTruncation(); },
+        [] {
+            TextFileAppender file("sort.txt", cp1251);
+            file.addLine("слово слово слово");
+            return file.appendAll() ? QString("<written>") : file.problem();
+        });
+    QCOMPARE(problem,
+        QString("файл стал бы больше, чем разрешено, а начало дописанного убрать из файла не удалось: ошибка "
+                "ввода-вывода на диске"));
+    QCOMPARE(readBytes("sort.txt").size(), earlier.size() + 10); // what the message says is so
+}
+
+void TestTextFile::unknownErrorHasItsCode()
+{
+    QCOMPARE(errorReason(4095), QString("система сообщила об ошибке с кодом 4095, неизвестным программе"));
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
