@@ -1,0 +1,81 @@
+#include "formwindow.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "accessibility.h"
+
+namespace desktop {
+
+namespace {
+
+// The family that draws a design font here, and the weight it is drawn at.
+// Neither design family ships with Linux. Liberation Sans has the metrics of
+// the narrow sans-serif "MS Sans Serif" names, and is preferred to it; DejaVu
+// Sans covers Cyrillic in every weight and is on every Debian desktop.
+// "Arial Black" is a face of weight 900, which fontconfig would hand out
+// regular unless asked for that weight. Only the first of these that is
+// installed is asked for: each family the system lacks, and each further
+// family of a list, has fontconfig sort every installed font for fallbacks
+// at each start, and the face that comes out is the same. With none of them
+// installed, fontconfig's generic sans-serif is all there is.
+void useInstalledFamily(QFont &font)
+{
+    const QString design = font.families().value(0, font.family());
+    QStringList families;
+    if (design == QLatin1String("MS Sans Serif"))
+        families << QStringLiteral("Liberation Sans");
+    families << design << QStringLiteral("DejaVu Sans");
+    // The names as installed, not QFontDatabase::hasFamily: that runs
+    // fontconfig's substitution rules for each name it is asked about.
+    const QStringList installed = QFontDatabase::families();
+    const auto first = std::find_if(families.cbegin(), families.cend(),
+        [&](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); });
+    font.setFamily(first != families.cend() ? *first : QStringLiteral("sans-serif"));
+    if (design == QLatin1String("Arial Black"))
+        font.setWeight(QFont::Black);
+}
+
+void useDesignFont(QWidget *widget)
+{
+    QFont font = widget->font();
+    useInstalledFamily(font);
+    if (const QVariant points = widget->property("pointSizeF"); points.isValid())
+        font.setPointSizeF(points.toDouble());
+    // A fresh font with only what the form chose, so that everything else
+    // (hinting, style strategy) stays the desktop's.
+    QFont chosen;
+    chosen.setFamily(font.family());
+    chosen.setPointSizeF(font.pointSizeF());
+    chosen.setWeight(font.weight());
+    widget->setFont(chosen);
+}
+
+} // namespace
+
+void prepareFormWindow(QWidget *window)
+{
+    // The window first: its children that name no font of their own take
+    // the family it resolves to.
+    useDesignFont(window);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (widget->testAttribute(Qt::WA_SetFont))
+            useDesignFont(widget);
+
+    for (QPlainTextEdit *box : window->findChildren<QPlainTextEdit *>()) {
+        // Changing the margin is an undo step of its own; the user must not
+        // find it in a fresh box.
+        QTextDocument *document = box->document();
+        document->setUndoRedoEnabled(false);
+        document->setDocumentMargin(0);
+        document->setUndoRedoEnabled(true);
+    }
+    prepareForScreenReader(window);
+}
+
+} // namespace desktop

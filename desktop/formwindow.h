@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace desktop {
+
+// Readies a window made from a Qt Designer form for the desktop it opens on:
+// - the design fonts the form names are drawn in an installed family that
+//   stands in for each, at the exact size: a widget may carry a `pointSizeF`
+//   property for a size the form's whole points cannot hold (9.75 pt);
+// - the text of each multi-line box starts right inside its frame, so the
+//   lines the programs write fit the boxes sized for them;
+// - what a screen reader needs (prepareForScreenReader).
+// Call it once, right after setupUi.
+void prepareFormWindow(QWidget *window);
+
+} // namespace desktop
