@@ -96,7 +96,10 @@ void runClick(const std::function<void()> &handler)
 
 void showProblemBox(QWidget *window, const QString &text)
 {
-    answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window)->exec();
+    QMessageBox *box = answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window);
+    // exec() alone would block every window of the program, not just this one.
+    box->setWindowModality(Qt::WindowModal);
+    box->exec();
 }
 
 QIcon programIcon(const QString &program)
