@@ -246,6 +246,10 @@ void TestProgram::qtTextsComeFromItsRussianTranslation()
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    // Fusion, the style the boxes get by default here, lets the mouse select
+    // a message box's text by itself; the Windows style does not, so under it
+    // a selection shows the library's own setting.
+    QApplication::setStyle(QStringLiteral("Windows"));
     TestProgram test;
     return QTest::qExec(&test, argc, argv);
 }
