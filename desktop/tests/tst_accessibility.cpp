@@ -162,6 +162,7 @@ private slots:
     void programWritesPutCaretAtStart_data();
     void programWritesPutCaretAtStart();
     void announcementEvents();
+    void lineBoxFocusEvents_data() { tabIntoLineBoxSelectsNothing_data(); }
     void lineBoxFocusEvents();
 };
 
@@ -362,6 +363,8 @@ void TestAccessibility::announcementEvents()
 
 void TestAccessibility::lineBoxFocusEvents()
 {
+    QFETCH(QString, from);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     if (!waitForBridge())
         QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
     Window window;
@@ -371,10 +374,10 @@ void TestAccessibility::lineBoxFocusEvents()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *box = window.controls.get<QLineEdit>("Text2");
     setBoxText(box, QStringLiteral(" 7"));
-    auto *text = window.controls.get<QPlainTextEdit>("Text1");
-    text->setFocus();
+    auto *start = window.controls.get<QWidget>(qPrintable(from));
+    start->setFocus();
     EventCapture capture;
-    QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClick(start, Qt::Key_Tab, modifiers);
     QCOMPARE(QApplication::focusWidget(), box);
 
     // The focus is reported once, with no selection or caret move of the box
