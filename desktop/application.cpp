@@ -3,62 +3,19 @@
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTranslator>
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 
 #include "accessibility.h"
+#include "messagebox_p.h"
 
 namespace desktop {
 
 namespace {
-
-QString failureText(const QString &detail)
-{
-    QString text = QStringLiteral("Непредвиденная ошибка: программа будет закрыта.");
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n\nПодробности: ") + detail;
-    return text;
-}
-
-// A message box with one button, «ОК» in Cyrillic letters: Qt's Russian
-// translation keeps the Latin "OK", the one Latin word the window would show.
-QMessageBox *answerBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
-{
-    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    makeCopyable(*box);
-    return box;
-}
-
-const QLatin1String failureReportName("failureReport");
-
-void reportFailure(const QString &detail)
-{
-    // Only the first failure is reported; the program is already on its way out.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (std::any_of(
-            windows.begin(), windows.end(), [](const QWidget *w) { return w->objectName() == failureReportName; }))
-        return;
-    QMessageBox *box
-        = answerBox(QMessageBox::Critical, QStringLiteral("Ошибка программы"), failureText(detail), nullptr);
-    box->setObjectName(failureReportName);
-    box->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, qApp, [] {
-        // Closing the last window must not queue a quit that would turn status 1 into 0.
-        QApplication::setQuitOnLastWindowClosed(false);
-        QApplication::closeAllWindows();
-        QCoreApplication::exit(1);
-    });
-    box->show();
-}
 
 // What a failure says about itself, taken inside the catch so that nothing
 // else runs while the exception is live.
@@ -91,12 +48,7 @@ Application::Application(int &argc, char **argv)
 void runClick(const std::function<void()> &handler)
 {
     if (const auto failure = failureOf(handler))
-        reportFailure(*failure);
-}
-
-void showProblemBox(QWidget *window, const QString &text)
-{
-    answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window)->exec();
+        showFailureReport(*failure);
 }
 
 QIcon programIcon(const QString &program)

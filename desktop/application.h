@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// The windows that report problems take a ProblemReport with the rest.
+#include "messagebox.h"
+
 namespace desktop {
 
 // The application object of both programs: Qt's own texts (the boxes' menus,
@@ -30,11 +33,6 @@ template <typename Window> void connectClick(QAbstractButton *button, Window *wi
     QObject::connect(
         button, &QAbstractButton::clicked, window, [window, handler] { runClick([&] { (window->*handler)(); }); });
 }
-
-// Tells the user of a problem the program goes on after: a modal message box
-// over the window. Windows take it as a parameter, so tests can answer it.
-using ProblemReport = std::function<void(QWidget *window, const QString &text)>;
-void showProblemBox(QWidget *window, const QString &text);
 
 // A program's icon from its resources, at 48 and 64 px: what task bars and
 // window lists show; the desktop entry's icon serves larger sizes. Stored as

@@ -2,16 +2,17 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <stdexcept>
 
-#include "accessibility.h"
-
 namespace desktop {
 
 namespace {
+
+const QLatin1StringView lineEnd{"\r\n"};
 
 // CR LF, a lone CR and a lone LF all become the one line break a
 // QPlainTextEdit understands.
@@ -25,6 +26,22 @@ QString toParagraphs(QString text)
 [[noreturn]] void notABox(const QWidget *box)
 {
     throw std::invalid_argument("not a text box: " + (box ? box->objectName().toStdString() : std::string("null")));
+}
+
+// The caret at the start of the text, the view where it was.
+void caretToStart(QWidget *box)
+{
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
+        QScrollBar *vertical = edit->verticalScrollBar();
+        QScrollBar *horizontal = edit->horizontalScrollBar();
+        const int top = vertical->value();
+        const int left = horizontal->value();
+        edit->moveCursor(QTextCursor::Start);
+        vertical->setValue(top);
+        horizontal->setValue(left);
+    } else if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->setCursorPosition(0);
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@ namespace desktop {
 // line ends, so the conversion lives here and nowhere else. The functions take
 // a multi-line box (QPlainTextEdit) or a one-line box (QLineEdit). A box the
 // program has written keeps no undo history: Ctrl+Z undoes only what the user
-// typed since.
+// typed since. After a write the caret is at the start of the text and the
+// view is where the write left it, so Tab into a filled box reads its first
+// line rather than the empty line after the last line end.
 
 QString boxText(const QWidget *box);
 void setBoxText(QWidget *box, const QString &text);
@@ -19,7 +21,5 @@ void setBoxText(QWidget *box, const QString &text);
 // The box's text becomes its current text + line + CR LF. Appends at the end
 // instead of rewriting the whole text, so the cost does not grow with the box.
 void appendLine(QWidget *box, const QString &line);
-
-inline constexpr QLatin1StringView lineEnd{"\r\n"};
 
 } // namespace desktop

@@ -1,6 +1,5 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -54,6 +53,21 @@ protected:
     {
         if (event->type() == QEvent::Show)
             ++shown;
+        return false;
+    }
+};
+
+// The reasons of the focus a widget gets, as they come in.
+class FocusReasons : public QObject
+{
+public:
+    QList<Qt::FocusReason> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            seen << static_cast<QFocusEvent *>(event)->reason();
         return false;
     }
 };
@@ -143,11 +157,12 @@ private slots:
     void windowsAreFramesNamedByTitle();
     void lineBoxTextIsOneRun_data();
     void lineBoxTextIsOneRun();
+    void tabIntoLineBoxSelectsNothing_data();
     void tabIntoLineBoxSelectsNothing();
     void programWritesPutCaretAtStart_data();
     void programWritesPutCaretAtStart();
-    void messageBoxCopiesTitleAndText();
     void announcementEvents();
+    void lineBoxFocusEvents_data() { tabIntoLineBoxSelectsNothing_data(); }
     void lineBoxFocusEvents();
 };
 
@@ -235,17 +250,34 @@ void TestAccessibility::lineBoxTextIsOneRun()
     QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
 }
 
+void TestAccessibility::tabIntoLineBoxSelectsNothing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("Tab from the box before it") << "Text1" << Qt::KeyboardModifiers() << Qt::TabFocusReason;
+    // Past the last control Shift+Tab goes round to the first.
+    QTest::newRow("Shift+Tab from the button after it")
+        << "Command1" << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::BacktabFocusReason;
+}
+
 void TestAccessibility::tabIntoLineBoxSelectsNothing()
 {
+    QFETCH(QString, from);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(Qt::FocusReason, reason);
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *box = window.controls.get<QLineEdit>("Text2");
     setBoxText(box, QStringLiteral(" 7"));
-    auto *text = window.controls.get<QPlainTextEdit>("Text1");
-    text->setFocus();
-    QTest::keyClick(text, Qt::Key_Tab);
+    auto *start = window.controls.get<QWidget>(qPrintable(from));
+    start->setFocus();
+    FocusReasons reasons;
+    box->installEventFilter(&reasons); // the last installed sees the focus first
+    QTest::keyClick(start, Qt::Key_Tab, modifiers);
     QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(reasons.seen.value(0), reason);
     QVERIFY(!box->hasSelectedText());
     QCOMPARE(box->cursorPosition(), 0);
     // Typing still works as usual.
@@ -306,24 +338,6 @@ void TestAccessibility::programWritesPutCaretAtStart()
     QCOMPARE(count->cursorPosition(), 0);
 }
 
-void TestAccessibility::messageBoxCopiesTitleAndText()
-{
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Заголовок"),
-        QStringLiteral("Не удалось прочитать файл slova.txt:\nпапка /tmp/x"), QMessageBox::Ok);
-    makeCopyable(box);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QGuiApplication::clipboard()->clear();
-    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-    const QString copied = QGuiApplication::clipboard()->text();
-    QCOMPARE(copied, messageBoxCopy(box.windowTitle(), box.text()));
-    QVERIFY(copied.contains(QStringLiteral("Заголовок\n")));
-    QVERIFY(copied.contains(QStringLiteral("Не удалось прочитать файл slova.txt:\nпапка /tmp/x\n")));
-    QVERIFY(box.textInteractionFlags() & Qt::TextSelectableByMouse);
-    // Selecting takes no keyboard focus away from the button.
-    QVERIFY(!(box.textInteractionFlags() & Qt::TextSelectableByKeyboard));
-}
-
 void TestAccessibility::announcementEvents()
 {
     if (!waitForBridge())
@@ -349,6 +363,8 @@ void TestAccessibility::announcementEvents()
 
 void TestAccessibility::lineBoxFocusEvents()
 {
+    QFETCH(QString, from);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     if (!waitForBridge())
         QSKIP("no accessibility bridge: tests/accessibility-bus.sh runs these");
     Window window;
@@ -358,10 +374,10 @@ void TestAccessibility::lineBoxFocusEvents()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *box = window.controls.get<QLineEdit>("Text2");
     setBoxText(box, QStringLiteral(" 7"));
-    auto *text = window.controls.get<QPlainTextEdit>("Text1");
-    text->setFocus();
+    auto *start = window.controls.get<QWidget>(qPrintable(from));
+    start->setFocus();
     EventCapture capture;
-    QTest::keyClick(text, Qt::Key_Tab);
+    QTest::keyClick(start, Qt::Key_Tab, modifiers);
     QCOMPARE(QApplication::focusWidget(), box);
 
     // The focus is reported once, with no selection or caret move of the box
