@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,12 +75,17 @@ QString named(const QString &display, const char *variable)
                            : QStringLiteral("%1 «%2» (%3)").arg(display, value, QLatin1String(variable));
 }
 
+// The X server that answered, kept until Qt has its own connection: a server
+// whose last client leaves starts over, and takes none while it does.
+xcb_connection_t *xAnswered = nullptr;
+
 bool xAnswers(const QByteArray &display)
 {
     xcb_connection_t *connection = xcb_connect(display.isNull() ? nullptr : display.constData(), nullptr);
-    const bool connected = xcb_connection_has_error(connection) == 0;
+    if (xcb_connection_has_error(connection) == 0)
+        return (xAnswered = connection) != nullptr;
     xcb_disconnect(connection);
-    return connected;
+    return false;
 }
 
 bool waylandAnswers()
@@ -204,6 +210,7 @@ std::optional<int> startApplication(
         if (i == 0 && !noWindow.isEmpty())
             strings.insert(strings.end(), {QByteArrayLiteral("-platform"), QByteArrayLiteral("offscreen")});
     }
+    pointers.reserve(strings.size() + 1);
     for (QByteArray &string : strings)
         pointers.push_back(string.data());
     pointers.push_back(nullptr); // argv[argc] is a null pointer, as in main()
@@ -211,6 +218,8 @@ std::optional<int> startApplication(
     if (!noWindow.isEmpty())
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     app = std::make_unique<FormsApplication>(count, pointers.data());
+    if (xAnswered != nullptr)
+        xcb_disconnect(std::exchange(xAnswered, nullptr));
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
