@@ -3,6 +3,6 @@
 
 int main(int argc, char *argv[])
 {
-    return runProgram<Form1>(argc, argv, QStringLiteral("Результаты кросса: время бегунов, зачёт и незачёт."),
+    return desktop::runProgram<Form1>(argc, argv, QStringLiteral("Результаты кросса: время бегунов, зачёт и незачёт."),
         QStringLiteral("io.github.racetally_vowelsort.racetally"));
 }

@@ -31,13 +31,34 @@ void TestCommandLine::options_data()
     const QString version = QStringLiteral(PROGRAM_VERSION);
     const QString offscreen, console = QStringLiteral("none"), gone = QStringLiteral(":4711"),
                              bare = QStringLiteral("bare");
-    const std::pair<const char *, QString> programs[] = {
-        {"racetally", QStringLiteral(RACETALLY_BINARY)},
-        {"vowelsort", QStringLiteral(VOWELSORT_BINARY)},
+    struct Program {
+        const char *name;
+        QString binary, help;
     };
-    for (const auto &[name, binary] : programs) {
+    const Program programs[] = {
+        {"racetally", QStringLiteral(RACETALLY_BINARY),
+            QStringLiteral("Использование: racetally [параметры Qt]\n"
+                           "Результаты кросса: время бегунов, зачёт и незачёт.\n"
+                           "\n"
+                           "Параметры:\n"
+                           "  -h, --help     показать эту справку и выйти\n"
+                           "  -v, --version  показать версию и выйти\n"
+                           "\n"
+                           "Принимаются и параметры Qt, например -platform wayland или -style fusion.\n"
+                           "Подробнее: man racetally\n")},
+        {"vowelsort", QStringLiteral(VOWELSORT_BINARY),
+            QStringLiteral("Использование: vowelsort [параметры Qt]\n"
+                           "Гласные в словах из slova.txt: подсчёт и сортировка.\n"
+                           "\n"
+                           "Параметры:\n"
+                           "  -h, --help     показать эту справку и выйти\n"
+                           "  -v, --version  показать версию и выйти\n"
+                           "\n"
+                           "Принимаются и параметры Qt, например -platform wayland или -style fusion.\n"
+                           "Подробнее: man vowelsort\n")},
+    };
+    for (const auto &[name, binary, usage] : programs) {
         const QString program = QString::fromLatin1(name);
-        const QString usage = QStringLiteral("Использование: %1 [параметры Qt]\n").arg(program);
         const QString toHelp = QStringLiteral("Справка: %1 --help\n").arg(program);
         QTest::addRow("%s --version", name) << binary << QStringList{"--version"} << 0 << program + ' ' + version + '\n'
                                             << QString() << offscreen;
@@ -50,6 +71,13 @@ void TestCommandLine::options_data()
             << binary << QStringList{"-platform", "offscreen", "-style", "fusion", "--version"} << 0
             << program + ' ' + version + '\n'
             << QString() << offscreen;
+        // The help wins over the version, however the two are given.
+        QTest::addRow("%s -h -v", name) << binary << QStringList{"-h", "-v"} << 0 << usage << QString() << offscreen;
+        QTest::addRow("%s -h -v after a Qt option", name)
+            << binary << QStringList{"-style", "fusion", "-h", "-v"} << 0 << usage << QString() << offscreen;
+        // A lone dash names no option: an argument, as for a file read from stdin.
+        QTest::addRow("%s -", name) << binary << QStringList{"-"} << 2 << QString()
+                                    << QStringLiteral("%1: лишний аргумент «-»\n").arg(program) + toHelp << offscreen;
         QTest::addRow("%s unknown long", name)
             << binary << QStringList{"--bogus"} << 2 << QString()
             << QStringLiteral("%1: неизвестный параметр «--bogus»\n").arg(program) + toHelp << offscreen;
@@ -122,6 +150,16 @@ void TestCommandLine::options_data()
         QTest::addRow("%s -display on a console", name)
             << binary << QStringList{"-display", ":4711"} << 1 << QString()
             << unreachable + QStringLiteral("к дисплею X «:4711»\n") << console;
+        // The -display named, not the DISPLAY it stands in for.
+        QTest::addRow("%s -display that is not there over DISPLAY", name)
+            << binary << QStringList{"-display", ":4712"} << 1 << QString()
+            << unreachable + QStringLiteral("к дисплею X «:4712»\n") << gone;
+        // Each display once, however often the list of platforms names it.
+        QTest::addRow("%s platforms that name a display twice", name)
+            << binary << QStringList{"-platform", "wayland;xcb;wayland-egl;xcb:nograb"} << 1 << QString()
+            << unreachable
+                + QStringLiteral("ни к Wayland «nosuch» (WAYLAND_DISPLAY), ни к дисплею X (DISPLAY не задан)\n")
+            << QStringLiteral("wayland:nosuch");
         QTest::addRow("%s -platform wayland on a console", name)
             << binary << QStringList{"-platform", "wayland"} << 1 << QString()
             << unreachable + QStringLiteral("к Wayland (WAYLAND_DISPLAY не задан)\n") << console;
@@ -189,13 +227,7 @@ void TestCommandLine::options()
     const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
     const QString stdErr = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), status);
-    // The help goes on past its first line; the rest must be whole.
-    if (out.startsWith(QStringLiteral("Использование"))) {
-        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
-        QVERIFY(stdOut.contains(QStringLiteral("  -v, --version  показать версию и выйти\n")));
-    } else {
-        QCOMPARE(stdOut, out);
-    }
+    QCOMPARE(stdOut, out);
     QCOMPARE(stdErr, err);
 }
 
@@ -206,8 +238,8 @@ void TestCommandLine::qtMessagesWhenTheWindowOpens_data()
     QTest::newRow("vowelsort") << QStringLiteral(VOWELSORT_BINARY);
 }
 
-// What Qt says while it starts is held back only until the window is sure to
-// open, then written as Qt wrote it.
+// When the window is to open, what Qt says while it starts reaches stderr as
+// Qt wrote it.
 void TestCommandLine::qtMessagesWhenTheWindowOpens()
 {
     QFETCH(QString, binary);

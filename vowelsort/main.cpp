@@ -3,6 +3,7 @@
 
 int main(int argc, char *argv[])
 {
-    return runProgram<Form1>(argc, argv, QStringLiteral("Гласные в словах из slova.txt: подсчёт и сортировка."),
+    return desktop::runProgram<Form1>(argc, argv,
+        QStringLiteral("Гласные в словах из slova.txt: подсчёт и сортировка."),
         QStringLiteral("io.github.racetally_vowelsort.vowelsort"));
 }
