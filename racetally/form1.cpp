@@ -10,7 +10,9 @@
 #include "desktop/formtable.h"
 #include "form1layout.h"
 #include "numbers/numbertext.h"
-#include "racerun.h"
+#include "race.h"
+
+using namespace racetally;
 
 Form1::Form1(FractionSource fractions, QWidget *parent)
     : QWidget(parent)
@@ -35,15 +37,16 @@ void Form1::Command3_Click()
 {
     passCount = 0;
     for (int i = 1; i <= runnerCount; ++i)
-        raceTable[i][1] = roster()[i];
+        raceTable[i][1] = roster()[i - 1];
 
     for (int i = 1; i <= runnerCount; ++i) {
-        raceTable[i][2] = numbers::numberText(drawTime(fractions()));
-        desktop::appendLine(Text1, runnerLine(raceTable[i][1], raceTable[i][2]));
+        const RunnerResult result{raceTable[i][1], drawTime(fractions())};
+        raceTable[i][2] = numbers::numberText(result.seconds);
+        desktop::appendLine(Text1, resultLine(result));
     }
 
     for (int i = 1; i <= runnerCount; ++i) {
-        if (!passed(numbers::textNumber(raceTable[i][2]))) {
+        if (!passed({raceTable[i][1], int(numbers::textNumber(raceTable[i][2]))})) {
             desktop::appendLine(Text3, raceTable[i][1]);
         } else {
             ++passCount;

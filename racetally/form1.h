@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "numbers/slots.h"
-#include "racerun.h"
+#include "race.h"
 #include "random.h"
 
 class QLineEdit;
@@ -18,9 +18,9 @@ class Form1 : public QWidget
 
 public:
     // Rows 1 to runnerCount; column 1 the surname, column 2 the time as numberText gives it.
-    using RaceTable = Slots<Slots<QString, 2>, runnerCount>;
+    using RaceTable = Slots<Slots<QString, 2>, racetally::runnerCount>;
 
-    explicit Form1(FractionSource fractions = randomFraction, QWidget *parent = nullptr);
+    explicit Form1(racetally::FractionSource fractions = racetally::randomFraction, QWidget *parent = nullptr);
 
     // The data of the latest run, a copy; the controls are found by their
     // object names (Text1, Command3 ...).
@@ -39,5 +39,5 @@ private:
     RaceTable raceTable;
     int passCount = 0;
 
-    FractionSource fractions;
+    racetally::FractionSource fractions;
 };

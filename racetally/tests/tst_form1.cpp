@@ -14,11 +14,12 @@
 
 #include "desktop/boxtext.h"
 #include "form1.h"
-#include "racerun.h"
+#include "race.h"
 #include "testsupport.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace desktop;
+using racetally::FractionSource;
 
 namespace {
 
