@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace racetally {
+
 double randomFraction()
 {
     // mt19937 and its default seed are fixed by the C++ standard, so the
@@ -13,3 +15,5 @@ double randomFraction()
     const auto low = static_cast<double>(generator() >> 6); // 26 bits
     return (high * 67108864.0 + low) / 9007199254740992.0;
 }
+
+} // namespace racetally

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace racetally {
+
 // Where a window takes its random fractions from. The programs pass
 // randomFraction; tests pass their own sequence.
 using FractionSource = std::function<double()>;
@@ -10,3 +12,5 @@ using FractionSource = std::function<double()>;
 // generator starts from the same fixed state on every start of the program
 // and is shared by every caller in the process.
 double randomFraction();
+
+} // namespace racetally

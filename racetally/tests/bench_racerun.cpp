@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmain.h"
-#include "form1.h"
+#include "racewindow.h"
 #include "testsupport.h"
 
 namespace {
@@ -24,20 +24,20 @@ void cutFrom(QPlainTextEdit *box, int position)
 
 void pressStart(benchmark::State &state)
 {
-    Form1 form;
-    form.show();
+    racetally::RaceWindow window;
+    window.show();
     const auto linesBefore = state.range(0);
     for (int64_t n = 0; n < linesBefore / 10; ++n)
-        QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "startButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    const QList<QPlainTextEdit *> boxes{control<QPlainTextEdit>(form, "Text1"), control<QPlainTextEdit>(form, "Text2"),
-        control<QPlainTextEdit>(form, "Text3")};
+    const QList<QPlainTextEdit *> boxes{control<QPlainTextEdit>(window, "timesBox"),
+        control<QPlainTextEdit>(window, "passedBox"), control<QPlainTextEdit>(window, "failedBox")};
     QList<int> ends;
     for (auto *box : boxes)
         ends << box->document()->characterCount() - 1;
 
     for (auto _ : state) {
-        QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, "startButton"), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
         // Back to the same number of lines for the next press.
@@ -46,7 +46,7 @@ void pressStart(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["lines_before"] = double(control<QPlainTextEdit>(form, "Text1")->document()->blockCount() - 1);
+    state.counters["lines_before"] = double(control<QPlainTextEdit>(window, "timesBox")->document()->blockCount() - 1);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <deque>
-#include <memory>
-
 #include "announcements.h"
-#include "form1.h"
+#include "fixedtimes.h"
+#include "racewindow.h"
 #include "testsupport.h"
 
 // What each button of the race window tells a screen reader it did.
@@ -32,18 +30,13 @@ void TestAnnounce::eachButtonTellsItsOutcome()
 {
     QFETCH(QList<int>, times);
     QFETCH(QString, outcome);
-    auto queue = std::make_shared<std::deque<int>>(times.begin(), times.end());
-    Form1 form([queue] {
-        const int t = queue->front();
-        queue->pop_front();
-        return (t - 60 + 0.5) / 41;
-    });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(announced(&form), QString());
+    racetally::RaceWindow window(timesSource(times));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(announced(&window), QString());
 
-    QCOMPARE(pressByKeyboard(form, "Command3"), outcome);
-    QCOMPARE(pressByKeyboard(form, "Command2"), QStringLiteral("Все поля очищены."));
+    QCOMPARE(pressByKeyboard(window, "startButton"), outcome);
+    QCOMPARE(pressByKeyboard(window, "resetButton"), QStringLiteral("Все поля очищены."));
 }
 
 QTEST_MAIN(TestAnnounce)

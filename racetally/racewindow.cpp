@@ -1,0 +1,56 @@
+#include "racewindow.h"
+
+#include "desktop/accessibility.h"
+#include "desktop/application.h"
+#include "desktop/boxtext.h"
+#include "desktop/formwindow.h"
+#include "numbers/numbertext.h"
+#include "race.h"
+#include "ui_racewindow.h"
+
+namespace racetally {
+
+RaceWindow::RaceWindow(FractionSource fractions, QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::RaceWindow>())
+    , fractions(std::move(fractions))
+{
+    ui->setupUi(this);
+    desktop::prepareFormWindow(this);
+    ui->resetButton->setFocus(); // the first in the tab order
+    setWindowIcon(desktop::programIcon(QStringLiteral("racetally")));
+
+    desktop::connectClick(ui->startButton, this, &RaceWindow::runRace);
+    desktop::connectClick(ui->resetButton, this, &RaceWindow::reset);
+    desktop::connectClick(ui->exitButton, this, &RaceWindow::exitProgram);
+}
+
+RaceWindow::~RaceWindow() = default;
+
+void RaceWindow::runRace()
+{
+    const RaceResults results = drawRace(fractions);
+    for (const RunnerResult &result : results)
+        desktop::appendLine(ui->timesBox, resultLine(result));
+    for (const RunnerResult &result : results)
+        desktop::appendLine(passed(result) ? ui->passedBox : ui->failedBox, result.surname);
+    const int passes = countPasses(results);
+    desktop::setBoxText(ui->passCountBox, numbers::numberText(passes));
+    desktop::announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из %2.").arg(passes).arg(runnerCount));
+}
+
+void RaceWindow::reset()
+{
+    desktop::setBoxText(ui->timesBox, QString());
+    desktop::setBoxText(ui->passedBox, QString());
+    desktop::setBoxText(ui->failedBox, QString());
+    desktop::setBoxText(ui->passCountBox, QString());
+    desktop::announce(this, QStringLiteral("Все поля очищены."));
+}
+
+void RaceWindow::exitProgram()
+{
+    desktop::endProgram();
+}
+
+} // namespace racetally
