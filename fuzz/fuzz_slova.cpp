@@ -19,13 +19,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "textfiles/encoding_p.h"
 #include "textfiles/reader.h"
+#include "textfiles/reader_p.h"
 #include "wordcount.h"
 #include "wordfiles.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
-using namespace numbers;
 
 namespace {
 

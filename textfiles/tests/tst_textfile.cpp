@@ -689,7 +689,8 @@ void TestTextFile::failedRollBackIsReported()
 
 void TestTextFile::unknownErrorHasItsCode()
 {
-    QCOMPARE(errorReason(4095), QString("система сообщила об ошибке с кодом 4095, неизвестным программе"));
+    QCOMPARE(errorReason({FileError::Kind::Unknown, 4095}),
+        QString("система сообщила об ошибке с кодом 4095, неизвестным программе"));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)
