@@ -10,8 +10,10 @@
 // anonymous memory file, so no run leaves a file behind, not even one that
 // crashes. Seeds: the encoding table, written out by fuzz_seeds.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
