@@ -19,6 +19,7 @@ namespace textfiles {
 // there. Lines end in CR LF in every encoding, and a last line without a
 // line end gets one before the first new line. A line the encoding cannot
 // hold is never written with a substitute: the append fails as a whole.
+// Success is reported only once the lines are flushed to the disk.
 // Failures are not thrown: problem() says why, in Russian.
 class TextFileAppender
 {
