@@ -10,8 +10,10 @@
 // anonymous memory file, so no run leaves a file behind, not even one that
 // crashes. Seeds: the encoding table, written out by fuzz_seeds.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,13 +21,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "textfiles/encoding_p.h"
 #include "textfiles/reader.h"
+#include "textfiles/reader_p.h"
 #include "wordcount.h"
 #include "wordfiles.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
-using namespace numbers;
 
 namespace {
 

@@ -1,13 +1,10 @@
 #include "appender.h"
 
 #include <QFile>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
+#include <QStringList>
 
 #include "encoding_p.h"
+#include "platformfile_p.h"
 #include "reasons_p.h"
 
 namespace textfiles {
@@ -19,61 +16,70 @@ namespace {
 // the same however large the file has grown.
 constexpr qsizetype encodingSample = qsizetype(64) * 1024;
 
-bool pipeOrSocket(const struct stat &info)
-{
-    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
-}
-
-// length bytes from offset, or fewer where the file ends; the error, or 0.
-int readAt(int fd, off_t offset, qsizetype length, QByteArray &bytes)
-{
-    bytes.resize(length);
-    qsizetype done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(length - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.resize(done);
-    return 0;
-}
-
 } // namespace
 
-TextFileAppender::TextFileAppender(QString name, TextFormat newFile)
-    : fileName(std::move(name))
-    , path(QFile::encodeName(fileName))
-    , format(newFile)
-{ }
+struct TextFileAppender::State {
+    bool appendAll();
+    bool openOrCreate();
+    bool learnEncoding();
+    bool learnLastLineEnd(qsizetype textStart);
+    bool encodeAll(QByteArray &bytes);
+    bool writeAll(const QByteArray &bytes);
+    FileError rollBack();
+    bool fail(const QString &reason);
+    bool failWriting(FileError error);
 
-TextFileAppender::~TextFileAppender()
+    QByteArray path;
+    TextFormat format;
+    QStringList pending;
+    PlatformFile file;
+    FileInfo info;
+    bool readable = true; // opened for reading as well
+    bool created = false; // this append made the file
+    bool writing = false; // bytes may have gone in
+    bool lastLineOpen = false; // the file's last line has no line end yet
+    QString lastProblem;
+};
+
+TextFileAppender::TextFileAppender(const QString &name, TextFormat newFile)
+    : d(std::make_unique<State>())
 {
-    if (fd >= 0)
-        ::close(fd);
+    d->path = QFile::encodeName(name);
+    d->format = newFile;
 }
 
-bool TextFileAppender::fail(const QString &reason)
-{
-    lastProblem = reason;
-    if (const int error = rollBack())
-        lastProblem = rollBackFailed(reason, error);
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-    return false;
-}
+TextFileAppender::~TextFileAppender() = default;
 
-bool TextFileAppender::failWriting(int error)
+void TextFileAppender::addLine(const QString &line)
 {
-    return fail(errorReason(error, FileAccess::Write, path));
+    d->pending << line;
 }
 
 bool TextFileAppender::appendAll()
+{
+    return d->appendAll();
+}
+
+QString TextFileAppender::problem() const
+{
+    return d->lastProblem;
+}
+
+bool TextFileAppender::State::fail(const QString &reason)
+{
+    lastProblem = reason;
+    if (const FileError error = rollBack())
+        lastProblem = rollBackFailed(reason, error);
+    file.close();
+    return false;
+}
+
+bool TextFileAppender::State::failWriting(FileError error)
+{
+    return fail(errorReason(error, FileAccess::Write));
+}
+
+bool TextFileAppender::State::appendAll()
 {
     lastProblem.clear();
     if (!encoderFor(TextEncoding::Windows1251).isValid())
@@ -85,53 +91,36 @@ bool TextFileAppender::appendAll()
 // Read access as well, to learn the encoding of what the file holds. A
 // pipe or a socket is refused before it is opened, so nothing waits for a
 // reader.
-bool TextFileAppender::openOrCreate()
+bool TextFileAppender::State::openOrCreate()
 {
-    if (::stat(path.constData(), &info) == 0 && pipeOrSocket(info))
+    if (!PlatformFile::inspect(path, info) && info.type == NodeType::PipeOrSocket)
         return fail(notRegularFile());
-    const auto openWith = [this](int extra) {
-        constexpr int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        readable = true;
-        int opened = ::open(path.constData(), O_RDWR | flags | extra, 0666);
-        if (opened < 0 && errno == EACCES) {
-            readable = false;
-            opened = ::open(path.constData(), O_WRONLY | flags | extra, 0666);
-        }
-        return opened;
-    };
-    fd = openWith(0);
-    if (fd < 0 && errno == ENOENT) {
-        fd = openWith(O_CREAT);
-        created = fd >= 0;
-    }
-    if (fd < 0) {
-        const int error = errno;
-        struct stat named {
-        };
-        const bool exists = ::lstat(path.constData(), &named) == 0;
-        return fail(errorReason(error, exists ? FileAccess::Write : FileAccess::Create, path));
-    }
-    if (::fstat(fd, &info) != 0) {
+    PlatformFile::AppendOpened opened;
+    if (const FileError error = file.openForAppend(path, opened))
+        return fail(errorReason(error, opened.nameTaken ? FileAccess::Write : FileAccess::Create));
+    readable = opened.readable;
+    created = opened.created;
+    if (const FileError error = file.inspect(info)) {
         created = false; // nothing to tell it by
-        return fail(errorReason(errno));
+        return fail(errorReason(error));
     }
-    if (pipeOrSocket(info))
+    if (info.type == NodeType::PipeOrSocket)
         return fail(notRegularFile());
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); // a device may block while it writes
     return true;
 }
 
-bool TextFileAppender::learnEncoding()
+bool TextFileAppender::State::learnEncoding()
 {
-    format.bom = format.bom && S_ISREG(info.st_mode) && info.st_size == 0;
-    if (!S_ISREG(info.st_mode) || info.st_size == 0)
+    const bool regular = info.type == NodeType::Regular;
+    format.bom = format.bom && regular && info.size == 0;
+    if (!regular || info.size == 0)
         return true;
     if (!readable)
         return fail(encodingUnreadable());
-    const qsizetype size = info.st_size;
+    const qsizetype size = info.size;
     const bool whole = size <= 2 * encodingSample;
     QByteArray head, tail;
-    if (const int error = readAt(fd, 0, whole ? size : encodingSample, head))
+    if (const FileError error = file.readAt(0, whole ? size : encodingSample, head))
         return fail(readFailure(error));
     if (const auto bom = formatOfBom(head)) {
         format = {bom->encoding, false};
@@ -151,8 +140,8 @@ bool TextFileAppender::learnEncoding()
     if (!take(guessEncoding(head, {false, !whole})))
         return false;
     if (!whole) {
-        const off_t start = (size - encodingSample) & ~off_t(1); // whole units of UTF-16
-        if (const int error = readAt(fd, start, size - start, tail))
+        const qint64 start = (size - encodingSample) & ~qint64(1); // whole units of UTF-16
+        if (const FileError error = file.readAt(start, size - start, tail))
             return fail(readFailure(error));
         if (!take(guessEncoding(tail, {true, false})))
             return false;
@@ -167,14 +156,14 @@ bool TextFileAppender::learnEncoding()
 }
 
 // Whether the file's last line is ended, so no word is glued onto it.
-bool TextFileAppender::learnLastLineEnd(qsizetype textStart)
+bool TextFileAppender::State::learnLastLineEnd(qsizetype textStart)
 {
     const int unit = unitSize(format.encoding);
     lastLineOpen = false;
-    if (info.st_size - textStart < unit)
+    if (info.size - textStart < unit)
         return true; // a BOM alone: no line yet
     QByteArray last;
-    if (const int error = readAt(fd, info.st_size - unit, unit, last))
+    if (const FileError error = file.readAt(info.size - unit, unit, last))
         return fail(readFailure(error));
     QStringDecoder decoder = decoderFor(format.encoding);
     const QString end = decoder.decode(last);
@@ -182,7 +171,7 @@ bool TextFileAppender::learnLastLineEnd(qsizetype textStart)
     return true;
 }
 
-bool TextFileAppender::encodeAll(QByteArray &bytes)
+bool TextFileAppender::State::encodeAll(QByteArray &bytes)
 {
     QStringEncoder encoder = encoderFor(format.encoding);
     if (!encoder.isValid())
@@ -198,60 +187,34 @@ bool TextFileAppender::encodeAll(QByteArray &bytes)
     return true;
 }
 
-// All the bytes, or the file as it was: a partial append is rolled back.
-bool TextFileAppender::writeAll(const QByteArray &bytes)
+// All the bytes, on the disk before success is told, or the file as it
+// was: a partial append is rolled back.
+bool TextFileAppender::State::writeAll(const QByteArray &bytes)
 {
     writing = true;
-    int failure = 0;
-    for (qsizetype done = 0; done < bytes.size() && !failure;) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0)
-            failure = EIO; // nothing written and no reason given: do not spin on it
-        else if (errno != EINTR)
-            failure = errno;
-    }
-    // A device such as /dev/null cannot be synced, nor can a read-only one
-    // that took no bytes.
-    if (!failure && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        failure = errno;
-    if (failure)
-        return failWriting(failure);
-    const int closed = ::close(fd);
-    const int error = errno;
-    fd = -1;
-    return closed == 0 || failWriting(error);
+    FileError failure = file.write(bytes);
+    if (!failure)
+        failure = file.flush();
+    if (!failure)
+        failure = file.close();
+    return !failure || failWriting(failure);
 }
 
 // Leaves the file as the append found it: removed again when the append
-// made it, else cut back to its old size (through the name, once the
-// descriptor is closed, as long as the name still means the same file).
-// Returns why the bytes written are still in the file, or 0.
-int TextFileAppender::rollBack()
+// made it, else cut back to its old size (through the name, once the file
+// is closed, as long as the name still means the same file). Returns why
+// the bytes written are still in the file, or nothing.
+FileError TextFileAppender::State::rollBack()
 {
-    struct stat named {
-    };
-    const bool same
-        = ::stat(path.constData(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino;
-    if (created && same) {
-        // Through a link that led nowhere the file made is the link's
-        // target: that goes, and the link stays as it was.
-        QByteArray made = path;
-        if (char *real = ::realpath(path.constData(), nullptr)) {
-            made = real;
-            ::free(real); // NOLINT(cppcoreguidelines-no-malloc): realpath's own allocation
-        }
-        if (::unlink(made.constData()) == 0)
-            return 0;
-    }
-    if (!writing || !S_ISREG(info.st_mode))
-        return 0;
-    if (fd >= 0)
-        return ::ftruncate(fd, info.st_size) == 0 ? 0 : errno;
-    if (!same)
-        return ENOENT;
-    return ::truncate(path.constData(), info.st_size) == 0 ? 0 : errno;
+    // Through a link that led nowhere the file made is the link's target:
+    // that goes, and the link stays as it was.
+    if (created && PlatformFile::leadsTo(path, info.identity) && !PlatformFile::remove(path))
+        return {};
+    if (!writing || info.type != NodeType::Regular)
+        return {};
+    if (file.isOpen())
+        return file.truncate(info.size);
+    return PlatformFile::truncate(path, info.identity, info.size);
 }
 
 } // namespace textfiles

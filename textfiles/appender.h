@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
-#include <sys/stat.h>
+#include <memory>
 
 #include "textformat.h"
 
@@ -20,42 +19,24 @@ namespace textfiles {
 // there. Lines end in CR LF in every encoding, and a last line without a
 // line end gets one before the first new line. A line the encoding cannot
 // hold is never written with a substitute: the append fails as a whole.
+// Success is reported only once the lines are flushed to the disk.
 // Failures are not thrown: problem() says why, in Russian.
 class TextFileAppender
 {
 public:
-    explicit TextFileAppender(QString name, TextFormat newFile = {});
+    explicit TextFileAppender(const QString &name, TextFormat newFile = {});
     TextFileAppender(const TextFileAppender &) = delete;
     TextFileAppender &operator=(const TextFileAppender &) = delete;
     ~TextFileAppender();
 
-    void addLine(const QString &line) { pending << line; }
+    void addLine(const QString &line);
     // Opens or creates the file and appends every line added so far.
     bool appendAll();
-    QString problem() const { return lastProblem; }
+    QString problem() const;
 
 private:
-    bool openOrCreate();
-    bool learnEncoding();
-    bool learnLastLineEnd(qsizetype textStart);
-    bool encodeAll(QByteArray &bytes);
-    bool writeAll(const QByteArray &bytes);
-    int rollBack();
-    bool fail(const QString &reason);
-    bool failWriting(int error);
-
-    QString fileName;
-    QByteArray path;
-    TextFormat format;
-    QStringList pending;
-    int fd = -1;
-    struct stat info {
-    };
-    bool readable = true; // opened for reading as well
-    bool created = false; // this append made the file
-    bool writing = false; // bytes may have gone in
-    bool lastLineOpen = false; // the file's last line has no line end yet
-    QString lastProblem;
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 } // namespace textfiles

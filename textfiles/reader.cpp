@@ -1,14 +1,15 @@
 #include "reader.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "encoding_p.h"
+#include "platformfile_p.h"
+#include "reader_p.h"
 #include "reasons_p.h"
 
 namespace textfiles {
@@ -30,17 +31,60 @@ QString trimmedBlanks(const QString &text)
 
 } // namespace
 
-bool TextFileReader::fail(const QString &reason)
+struct TextFileReader::State {
+    struct Line {
+        QByteArray bytes;
+        int number = 0;
+        QString problem; // set when the line could not be read
+    };
+    bool fail(const QString &reason);
+    bool open(const QByteArray &path, int lookAhead);
+    bool openRegular(const QByteArray &path);
+    bool learnEncoding(int lookAhead);
+    bool ensure(qsizetype count);
+    std::optional<Line> readLine();
+    std::optional<QString> decodeLine(const Line &line);
+    std::optional<QString> readItem();
+
+    PlatformFile file;
+    QByteArray buffer;
+    qsizetype position = 0;
+    bool atEnd = false;
+    FileError readError;
+    int unitSize = 1;
+    bool bigEndian = false;
+    int lineNumber = 0;
+    TextFormat textFormat;
+    QStringDecoder decoder;
+    QList<Line> ahead;
+    QString lastProblem;
+};
+
+TextFileReader::TextFileReader() = default;
+
+TextFileReader::~TextFileReader() = default;
+
+bool TextFileReader::State::fail(const QString &reason)
 {
-    close();
     lastProblem = reason;
     return false;
 }
 
+// A file that could not be opened leaves nothing of itself but the reason.
 bool TextFileReader::open(const QString &name, int lookAhead)
 {
-    close();
-    if (!openRegular(QFile::encodeName(name)))
+    d = std::make_unique<State>();
+    if (d->open(QFile::encodeName(name), lookAhead))
+        return true;
+    const QString problem = d->lastProblem;
+    d = std::make_unique<State>();
+    d->lastProblem = problem;
+    return false;
+}
+
+bool TextFileReader::State::open(const QByteArray &path, int lookAhead)
+{
+    if (!openRegular(path))
         return false;
     if (!learnEncoding(lookAhead))
         return false;
@@ -50,27 +94,28 @@ bool TextFileReader::open(const QString &name, int lookAhead)
     return true;
 }
 
-// Looked at before opening, so a pipe is never opened at all; the
-// descriptor is checked again in case the name changed in between.
-bool TextFileReader::openRegular(const QByteArray &path)
+// Looked at before opening, so a pipe is never opened at all; the open file
+// is looked at again in case the name changed in between.
+bool TextFileReader::State::openRegular(const QByteArray &path)
 {
-    struct stat info {
-    };
-    if (::stat(path.constData(), &info) != 0)
-        return fail(errorReason(errno, FileAccess::Read, path));
-    if (S_ISDIR(info.st_mode))
-        return fail(errorReason(EISDIR));
-    if (!S_ISREG(info.st_mode))
+    FileInfo info;
+    if (const FileError named = PlatformFile::inspect(path, info))
+        return fail(errorReason(named));
+    if (info.type == NodeType::Folder)
+        return fail(errorReason({FileError::Kind::IsAFolder}));
+    if (info.type != NodeType::Regular)
         return fail(notRegularFile());
-    fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        return fail(errorReason(errno, FileAccess::Read, path));
-    if (!S_ISREG(info.st_mode))
+    FileError error = file.openForReading(path);
+    if (!error)
+        error = file.inspect(info);
+    if (error)
+        return fail(errorReason(error));
+    if (info.type != NodeType::Regular)
         return fail(notRegularFile());
     return true;
 }
 
-bool TextFileReader::learnEncoding(int lookAhead)
+bool TextFileReader::State::learnEncoding(int lookAhead)
 {
     ensure(3);
     if (const auto bom = formatOfBom(QByteArrayView(buffer))) {
@@ -117,27 +162,22 @@ bool TextFileReader::learnEncoding(int lookAhead)
 
 // At least count bytes from position in the buffer, unless the file ends
 // first; reads on in chunks.
-bool TextFileReader::ensure(qsizetype count)
+bool TextFileReader::State::ensure(qsizetype count)
 {
     while (buffer.size() - position < count && !atEnd) {
         buffer.remove(0, position);
         position = 0;
         const qsizetype old = buffer.size();
         buffer.resize(old + readChunk);
-        ssize_t n = 0;
-        do
-            n = ::read(fd, buffer.data() + old, size_t(readChunk));
-        while (n < 0 && errno == EINTR);
-        buffer.resize(old + std::max<ssize_t>(n, 0));
-        if (n <= 0) {
-            atEnd = true;
-            readError = n < 0 ? errno : 0;
-        }
+        qsizetype got = 0;
+        readError = file.read(buffer.data() + old, readChunk, got);
+        buffer.resize(old + got);
+        atEnd = got == 0;
     }
     return buffer.size() - position >= count;
 }
 
-std::optional<TextFileReader::Line> TextFileReader::readLine()
+std::optional<TextFileReader::State::Line> TextFileReader::State::readLine()
 {
     const auto unitAt = [this](qsizetype at) {
         if (unitSize == 1)
@@ -145,7 +185,7 @@ std::optional<TextFileReader::Line> TextFileReader::readLine()
         const uchar first = uchar(buffer[at]), second = uchar(buffer[at + 1]);
         return char16_t(bigEndian ? first << 8 | second : second << 8 | first);
     };
-    if (!ensure(1) && readError == 0)
+    if (!ensure(1) && !readError)
         return std::nullopt;
     Line line;
     line.number = ++lineNumber;
@@ -169,12 +209,12 @@ std::optional<TextFileReader::Line> TextFileReader::readLine()
         line.bytes.append(buffer.constData() + position, unitSize);
         position += unitSize;
     }
-    if (readError != 0)
+    if (readError)
         line.problem = readFailure(readError);
     return line;
 }
 
-std::optional<QString> TextFileReader::decodeLine(const Line &line)
+std::optional<QString> TextFileReader::State::decodeLine(const Line &line)
 {
     if (!line.problem.isEmpty()) {
         lastProblem = line.problem;
@@ -190,7 +230,12 @@ std::optional<QString> TextFileReader::decodeLine(const Line &line)
 
 std::optional<QString> TextFileReader::readItem()
 {
-    if (fd < 0 || !lastProblem.isEmpty())
+    return d ? d->readItem() : std::nullopt;
+}
+
+std::optional<QString> TextFileReader::State::readItem()
+{
+    if (!file.isOpen() || !lastProblem.isEmpty())
         return std::nullopt;
     std::optional<Line> line;
     if (!ahead.isEmpty())
@@ -202,21 +247,19 @@ std::optional<QString> TextFileReader::readItem()
     return decodeLine(*line);
 }
 
+TextFormat TextFileReader::format() const
+{
+    return d ? d->textFormat : TextFormat{};
+}
+
+QString TextFileReader::problem() const
+{
+    return d ? d->lastProblem : QString();
+}
+
 void TextFileReader::close()
 {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-    buffer.clear();
-    position = 0;
-    atEnd = false;
-    readError = 0;
-    unitSize = 1;
-    bigEndian = false;
-    lineNumber = 0;
-    textFormat = {};
-    ahead.clear();
-    lastProblem.clear();
+    d.reset();
 }
 
 } // namespace textfiles

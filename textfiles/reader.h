@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 
 #include "textformat.h"
@@ -19,10 +17,6 @@ namespace textfiles {
 // The longest item, in characters (code points), once the blanks and tabs
 // around it are dropped; a longer one is refused.
 inline constexpr int maxItemLength = 1000;
-// A code point takes at most four bytes in UTF-8 and in UTF-16; with room
-// for blanks around the longest item, a line with more bytes than this is
-// refused unread, so no line is ever held beyond a few kilobytes.
-inline constexpr qsizetype maxLineBytes = qsizetype(maxItemLength) * 4 + 256;
 
 // Reads one item per line. A BOM names the encoding (UTF-8, UTF-16LE or
 // UTF-16BE); without one the first chunk read tells UTF-16, else the lines
@@ -35,10 +29,10 @@ inline constexpr qsizetype maxLineBytes = qsizetype(maxItemLength) * 4 + 256;
 class TextFileReader
 {
 public:
-    TextFileReader() = default;
+    TextFileReader();
     TextFileReader(const TextFileReader &) = delete;
     TextFileReader &operator=(const TextFileReader &) = delete;
-    ~TextFileReader() { close(); }
+    ~TextFileReader();
 
     // lookAhead is how many items the caller means to read: their lines (and
     // no more of the file) decide the encoding.
@@ -46,35 +40,13 @@ public:
     // The next item, or nothing at the end of the file, on a read error or
     // at a line longer than maxItemLength (then problem() is set).
     std::optional<QString> readItem();
-    TextFormat format() const { return textFormat; }
+    TextFormat format() const;
     void close();
-    QString problem() const { return lastProblem; }
+    QString problem() const;
 
 private:
-    struct Line {
-        QByteArray bytes;
-        int number = 0;
-        QString problem; // set when the line could not be read
-    };
-    bool fail(const QString &reason);
-    bool openRegular(const QByteArray &path);
-    bool learnEncoding(int lookAhead);
-    bool ensure(qsizetype count);
-    std::optional<Line> readLine();
-    std::optional<QString> decodeLine(const Line &line);
-
-    int fd = -1;
-    QByteArray buffer;
-    qsizetype position = 0;
-    bool atEnd = false;
-    int readError = 0;
-    int unitSize = 1;
-    bool bigEndian = false;
-    int lineNumber = 0;
-    TextFormat textFormat;
-    QStringDecoder decoder;
-    QList<Line> ahead;
-    QString lastProblem;
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 } // namespace textfiles

@@ -3,28 +3,10 @@
 #include <QDir>
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace textfiles {
 
 namespace {
-
-// The folder the program works in was removed while it ran: names in it can
-// no longer be found, and its path means nothing any more.
-bool workingFolderRemoved()
-{
-    struct stat info {
-    };
-    return ::stat(".", &info) == 0 && info.st_nlink == 0;
-}
-
-bool danglingLink(const QByteArray &path)
-{
-    struct stat link {
-    };
-    return ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-}
 
 QString noAccess(FileAccess access)
 {
@@ -41,57 +23,50 @@ QString noAccess(FileAccess access)
 
 } // namespace
 
-QString errorReason(int error, FileAccess access)
+QString errorReason(FileError error, FileAccess access)
 {
-    switch (error) {
-    case ENOENT:
-        if (workingFolderRemoved())
-            return QStringLiteral("папки, в которой работает программа, больше нет");
+    using Kind = FileError::Kind;
+    switch (error.kind) {
+    case Kind::NotFound:
         return QStringLiteral("файл не найден в папке\n%1").arg(QDir::currentPath());
-    case ENOTDIR:
-        return QStringLiteral("в пути к файлу стоит не папка");
-    case EISDIR:
-        return QStringLiteral("это папка, а не файл");
-    case EACCES:
-    case EPERM:
-        return noAccess(access);
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("на диске нет места");
-    case EFBIG:
-        return QStringLiteral("файл стал бы больше, чем разрешено");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода на диске");
-    case ENAMETOOLONG:
-        return QStringLiteral("слишком длинное имя файла");
-    case ELOOP:
-        return QStringLiteral("символические ссылки в пути замкнуты в круг");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("открыто слишком много файлов");
-    case ENXIO:
-    case ENODEV:
-        return QStringLiteral("устройство недоступно");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("файл занят");
-    case ENOMEM:
-        return QStringLiteral("не хватает памяти");
-    default:
-        return QStringLiteral("система сообщила об ошибке с кодом %1, неизвестным программе").arg(error);
-    }
-}
-
-QString errorReason(int error, FileAccess access, const QByteArray &path)
-{
-    if (error == ENOENT && danglingLink(path))
+    case Kind::DanglingLink:
         return QStringLiteral("это ссылка, которая никуда не ведёт");
-    return errorReason(error, access);
+    case Kind::WorkingFolderGone:
+        return QStringLiteral("папки, в которой работает программа, больше нет");
+    case Kind::NotAFolder:
+        return QStringLiteral("в пути к файлу стоит не папка");
+    case Kind::IsAFolder:
+        return QStringLiteral("это папка, а не файл");
+    case Kind::NoAccess:
+        return noAccess(access);
+    case Kind::ReadOnlyDisk:
+        return QStringLiteral("диск доступен только для чтения");
+    case Kind::DiskFull:
+        return QStringLiteral("на диске нет места");
+    case Kind::FileTooLarge:
+        return QStringLiteral("файл стал бы больше, чем разрешено");
+    case Kind::InputOutput:
+        return QStringLiteral("ошибка ввода-вывода на диске");
+    case Kind::NameTooLong:
+        return QStringLiteral("слишком длинное имя файла");
+    case Kind::LinkLoop:
+        return QStringLiteral("символические ссылки в пути замкнуты в круг");
+    case Kind::TooManyOpen:
+        return QStringLiteral("открыто слишком много файлов");
+    case Kind::NoDevice:
+        return QStringLiteral("устройство недоступно");
+    case Kind::Busy:
+        return QStringLiteral("файл занят");
+    case Kind::OutOfMemory:
+        return QStringLiteral("не хватает памяти");
+    case Kind::None:
+    case Kind::Unknown:
+        break;
+    }
+    return QStringLiteral("система сообщила об ошибке с кодом %1, неизвестным программе").arg(error.code);
 }
 
-QString readFailure(int error)
+QString readFailure(FileError error)
 {
     return QStringLiteral("ошибка чтения: %1").arg(errorReason(error));
 }
@@ -141,7 +116,7 @@ QString encodingsDiffer(TextEncoding start, TextEncoding end)
         .arg(encodingName(start), encodingName(end));
 }
 
-QString rollBackFailed(const QString &reason, int error)
+QString rollBackFailed(const QString &reason, FileError error)
 {
     return QStringLiteral("%1, а начало дописанного убрать из файла не удалось: %2")
         .arg(reason, errorReason(error, FileAccess::Write));

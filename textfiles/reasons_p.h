@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include "encoding_p.h"
+#include "platformfile_p.h"
 
 namespace textfiles {
 
@@ -14,13 +14,10 @@ namespace textfiles {
 // means something else to a reader, a writer and one about to create.
 enum class FileAccess { Read, Write, Create };
 
-// What a system error code means.
-QString errorReason(int error, FileAccess access = FileAccess::Read);
-// The same for an error about the file at path: a name not found may be a
-// link that leads nowhere.
-QString errorReason(int error, FileAccess access, const QByteArray &path);
+// What the system's refusal means.
+QString errorReason(FileError error, FileAccess access = FileAccess::Read);
 
-QString readFailure(int error);
+QString readFailure(FileError error);
 QString notRegularFile();
 // The converter for an 8-bit encoding is missing (ICU without it).
 QString missingCodePage(TextEncoding encoding = TextEncoding::Windows1251);
@@ -31,7 +28,7 @@ QString encodingNotTold(const EncodingGuess &guess);
 // The start and the end of one file are in two encodings.
 QString encodingsDiffer(TextEncoding start, TextEncoding end);
 // An append failed for reason, and what it had written could not be cut off.
-QString rollBackFailed(const QString &reason, int error);
+QString rollBackFailed(const QString &reason, FileError error);
 // Says which character of word the encoding cannot hold.
 QString unmappableWord(const QString &word, TextEncoding encoding);
 

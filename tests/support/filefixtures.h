@@ -6,7 +6,10 @@
 #include <QString>
 #include <QTest>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // File fixtures written byte for byte, so no test file comes from the
@@ -42,6 +45,7 @@ enum class Place {
     Nothing,
     Folder,
     Pipe, // a named pipe, with neither reader nor writer
+    Socket, // a Unix socket's name, with nothing listening
     Link, // a symbolic link to the target given
     RemovedWorkingFolder, // the name in a working folder that was removed
 };
@@ -55,6 +59,20 @@ inline bool makePlace(Place place, const QString &name, const QString &target = 
         return QDir().mkdir(name);
     case Place::Pipe:
         return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0;
+    case Place::Socket: {
+        const QByteArray path = QFile::encodeName(name);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // The name stays once the socket is closed.
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
     case Place::Link:
         return QFile::link(target, name);
     case Place::RemovedWorkingFolder:

@@ -5,19 +5,15 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstddef>
 #include <functional>
 #include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "encodingtable.h"
+#include "filefaults.h"
 #include "filefixtures.h"
 #include "textfiles/appender.h"
 #include "textfiles/reader.h"
@@ -30,6 +26,8 @@ Q_DECLARE_METATYPE(TextFormat)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(EncodingGuess::Verdict)
 Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(FileCall)
+Q_DECLARE_METATYPE(FileError::Kind)
 
 namespace {
 
@@ -70,26 +68,35 @@ QString unprivileged(const std::function<QString()> &what)
         what);
 }
 
+// Whether unprivileged() can run as nobody: not in a user namespace that maps
+// no uid or gid 65534, or that denies setgroups (unshare -r maps root alone).
+bool canBecomeNobody()
+{
+    if (::geteuid() != 0)
+        return true;
+    const auto maps = [](const char *name) {
+        QFile map(name);
+        if (!map.open(QIODevice::ReadOnly))
+            return true; // no user namespaces: every id exists
+        for (const QByteArray &line : map.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() == 3 && fields[0].toLongLong() <= 65534
+                && 65534 < fields[0].toLongLong() + fields[2].toLongLong())
+                return true;
+        }
+        return false;
+    };
+    QFile setgroups("/proc/self/setgroups");
+    const bool groupsDenied = setgroups.open(QIODevice::ReadOnly) && setgroups.readAll().trimmed() == "deny";
+    return !groupsDenied && maps("/proc/self/uid_map") && maps("/proc/self/gid_map");
+}
+
 // Lets a file grow by at most bytes more than size before writes fail.
 bool limitFileSize(qint64 size)
 {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit tight{rlim_t(size), rlim_t(size)};
     return ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
-}
-
-// Makes every ftruncate of this process fail with EIO, as a disk that
-// fails while a partial append is being cut off.
-bool failTruncation()
-{
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{sizeof filter / sizeof filter[0], filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 const TextFormat cp1251{TextEncoding::Windows1251, false};
@@ -146,6 +153,14 @@ private slots:
     void failedAppendIsTakenBack_data();
     void failedAppendIsTakenBack();
     void failedRollBackIsReported();
+    void appendIsOnDiskBeforeSuccess_data();
+    void appendIsOnDiskBeforeSuccess();
+    void failedCallLeavesFileAsItWas_data();
+    void failedCallLeavesFileAsItWas();
+    void readErrorIsNoEndOfFile_data();
+    void readErrorIsNoEndOfFile();
+    void unmappableCharacterIsNamedWhole_data();
+    void unmappableCharacterIsNamedWhole();
     void unknownErrorHasItsCode();
 
 private:
@@ -486,6 +501,7 @@ void TestTextFile::readProblems_data()
         << Place::RemovedWorkingFolder << QString() << 0 << "папки, в которой работает программа, больше нет";
     QTest::newRow("folder") << Place::Folder << QString() << 0 << "это папка, а не файл";
     QTest::newRow("pipe without writer") << Place::Pipe << QString() << 0 << notRegular;
+    QTest::newRow("socket") << Place::Socket << QString() << 0 << notRegular;
     QTest::newRow("link to a device") << Place::Link << "/dev/zero" << 0 << notRegular;
     QTest::newRow("no read permission") << Place::Nothing << QString() << 0200 << "нет прав на чтение файла";
 }
@@ -496,6 +512,8 @@ void TestTextFile::readProblems()
     QFETCH(QString, target);
     QFETCH(int, mode);
     QFETCH(QString, reason);
+    if (mode != 0 && !canBecomeNobody())
+        QSKIP("no unprivileged user to read as in this user namespace");
     QVERIFY(makePlace(place, "in.txt", target));
     if (mode != 0) {
         writeBytes("in.txt", "a\r\n");
@@ -579,6 +597,8 @@ void TestTextFile::appendProblemsLeaveFileAsItWas_data()
         << "sort.txt" << Place::Link << "/dev/null" << 0 << 0 << "<written>";
     QTest::newRow("a pipe without reader")
         << "sort.txt" << Place::Pipe << QString() << 0 << 0 << "это не обычный файл, а канал, сокет или устройство";
+    QTest::newRow("a socket") << "sort.txt" << Place::Socket << QString() << 0 << 0
+                              << "это не обычный файл, а канал, сокет или устройство";
     QTest::newRow("no write permission") << "sort.txt" << Place::Nothing << QString() << 0444 << 0777
                                          << "нет прав на запись в файл";
     QTest::newRow("write only: encoding unknown") << "sort.txt" << Place::Nothing << QString() << 0222 << 0777
@@ -601,6 +621,8 @@ void TestTextFile::appendProblemsLeaveFileAsItWas()
     QFETCH(int, folderMode);
     QFETCH(QString, reason);
     const QByteArray earlier("\xB8\xE6\r\n");
+    if (folderMode != 0 && !canBecomeNobody())
+        QSKIP("no unprivileged user to append as in this user namespace");
     QVERIFY(makePlace(place, name, target));
     if (fileMode != 0) {
         writeBytes(name, earlier);
@@ -639,6 +661,11 @@ void TestTextFile::failedAppendIsTakenBack_data()
         "в слове «中文» есть знак «中», которого нет в кодировке Windows-1251, в которой записан файл");
     QTest::newRow("file held lines, unmappable") << lines << "中文" << noSuchSign;
     QTest::newRow("no file before, unmappable") << none << "中文" << noSuchSign;
+    // Beyond U+FFFF a character takes two UTF-16 units: it is named whole.
+    QTest::newRow("file held lines, unmappable beyond U+FFFF")
+        << lines << "кот\U0001F600"
+        << "в слове «кот\U0001F600» есть знак «\U0001F600», которого нет в кодировке Windows-1251, в которой "
+           "записан файл";
 }
 
 void TestTextFile::failedAppendIsTakenBack()
@@ -675,8 +702,11 @@ void TestTextFile::failedRollBackIsReported()
 {
     const QByteArray earlier(100, 'e');
     writeBytes("sort.txt", earlier);
-    const QString problem = inChild([&] { return limitFileSize(earlier.size() + 10) && failTruncation(); },
+    // The disk fails while the part written is being cut off.
+    const QString problem = inChild([&] { return limitFileSize(earlier.size() + 10); },
         [] {
+            InjectedFaults faults;
+            faults.fail(InjectedFaults::Call::Truncate, InjectedFaults::Kind::InputOutput);
             TextFileAppender file("sort.txt", cp1251);
             file.addLine("слово слово слово");
             return file.appendAll() ? QString("<written>") : file.problem();
@@ -687,9 +717,139 @@ void TestTextFile::failedRollBackIsReported()
     QCOMPARE(readBytes("sort.txt").size(), earlier.size() + 10); // what the message says is so
 }
 
+void TestTextFile::appendIsOnDiskBeforeSuccess_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // "<none>": no file yet
+    QTest::newRow("new file") << QByteArray("<none>");
+    QTest::newRow("file held lines") << sample1251;
+}
+
+void TestTextFile::appendIsOnDiskBeforeSuccess()
+{
+    QFETCH(QByteArray, earlier);
+    if (earlier != "<none>")
+        writeBytes("sort.txt", earlier);
+    InjectedFaults faults;
+    TextFileAppender file("sort.txt", cp1251);
+    file.addLine("ёж");
+    QVERIFY2(file.appendAll(), qPrintable(file.problem()));
+    // Flushed once, after the last write and before the file is let go.
+    const QList<FileCall> &calls = faults.calls();
+    QCOMPARE(faults.count(FileCall::Flush), 1);
+    QCOMPARE_GT(calls.indexOf(FileCall::Flush), calls.lastIndexOf(FileCall::Write));
+    QCOMPARE_LT(calls.indexOf(FileCall::Flush), calls.lastIndexOf(FileCall::Close));
+}
+
+void TestTextFile::failedCallLeavesFileAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // "<none>": no file yet
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<FileError::Kind>("kind");
+    QTest::addColumn<QString>("problem");
+    const QByteArray none("<none>");
+    const QString io("ошибка ввода-вывода на диске");
+    // The bytes are written, then the disk cannot keep them.
+    QTest::newRow("flush fails, file held lines")
+        << sample1251 << FileCall::Flush << FileError::Kind::InputOutput << io;
+    QTest::newRow("flush fails, no file before") << none << FileCall::Flush << FileError::Kind::InputOutput << io;
+    QTest::newRow("flush finds the disk full")
+        << sample1251 << FileCall::Flush << FileError::Kind::DiskFull << "на диске нет места";
+    // Closed already: cut back through the name.
+    QTest::newRow("close fails") << sample1251 << FileCall::Close << FileError::Kind::InputOutput << io;
+    QTest::newRow("reading the file's encoding fails")
+        << sample1251 << FileCall::Read << FileError::Kind::InputOutput << "ошибка чтения: " + io;
+}
+
+void TestTextFile::failedCallLeavesFileAsItWas()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(FileCall, call);
+    QFETCH(FileError::Kind, kind);
+    QFETCH(QString, problem);
+    const bool existed = earlier != "<none>";
+    if (existed)
+        writeBytes("sort.txt", earlier);
+    InjectedFaults faults;
+    faults.fail(call, kind);
+    TextFileAppender file("sort.txt", cp1251);
+    for (int i = 0; i < 10; ++i)
+        file.addLine("слово");
+    QVERIFY(!file.appendAll());
+    QCOMPARE(file.problem(), problem);
+    if (existed)
+        QCOMPARE(readBytes("sort.txt"), earlier);
+    else
+        QVERIFY2(!QFileInfo::exists("sort.txt"), "a sort.txt that was not there is left behind");
+}
+
+void TestTextFile::readErrorIsNoEndOfFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("failingRead"); // the first read that fails, counted from 1
+    QTest::addColumn<int>("lines");
+    QTest::newRow("the first read") << sample1251 << 1 << 10;
+    // Five words came in the first read; the second would have said the file ends.
+    QTest::newRow("the read after five words") << QByteArray("word\r\n").repeated(5) << 2 << 5;
+    // Far beyond the lines that told the encoding.
+    QTest::newRow("a read in the middle") << QByteArray("word\r\n").repeated(10'000) << 2 << 10'000;
+}
+
+void TestTextFile::readErrorIsNoEndOfFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, failingRead);
+    QFETCH(int, lines);
+    writeBytes("in.txt", bytes);
+    InjectedFaults faults;
+    faults.fail(FileCall::Read, FileError::Kind::InputOutput, failingRead);
+    TextFileReader file;
+    QVERIFY2(file.open("in.txt", 10), qPrintable(file.problem()));
+    int items = 0;
+    while (file.readItem())
+        ++items;
+    QCOMPARE_LT(items, lines);
+    QCOMPARE(file.problem(), QString("ошибка чтения: ошибка ввода-вывода на диске"));
+}
+
+void TestTextFile::unmappableCharacterIsNamedWhole_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("shown"); // the word as the message shows it
+    QTest::addColumn<QString>("sign");
+    const QString emoji("\U0001F600"), letters30 = QString("мама").repeated(7) + "ма";
+    QTest::newRow("after letters") << "кот" + emoji << TextEncoding::Windows1251 << "кот" + emoji << emoji;
+    QTest::newRow("first") << emoji + "кот" << TextEncoding::Koi8R << emoji + "кот" << emoji;
+    QTest::newRow("alone") << emoji << TextEncoding::Cp866 << emoji << emoji;
+    QTest::newRow("after a character of the BMP it cannot hold")
+        << "中" + emoji << TextEncoding::Iso88595 << "中" + emoji << "中";
+    // A long word is cut around the character; the cut leaves it whole, and
+    // every other character at the edges too.
+    QTest::newRow("in a long word") << letters30 + emoji + letters30 << TextEncoding::Windows1251
+                                    << "…" + letters30.right(15) + emoji + letters30.left(13) + "…" << emoji;
+    QTest::newRow("at the end of a long word")
+        << letters30 + letters30 + emoji << TextEncoding::Windows1251 << "…" + letters30.right(28) + emoji << emoji;
+    QTest::newRow("a long word of such characters")
+        << emoji.repeated(40) << TextEncoding::Windows1251 << emoji.repeated(15) + "…" << emoji;
+    QTest::newRow("a long word of such characters after a letter")
+        << "ж" + emoji.repeated(40) << TextEncoding::Windows1251 << "ж" + emoji.repeated(15) + "…" << emoji;
+}
+
+void TestTextFile::unmappableCharacterIsNamedWhole()
+{
+    QFETCH(QString, word);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, shown);
+    QFETCH(QString, sign);
+    QCOMPARE(unmappableWord(word, encoding),
+        QString("в слове «%1» есть знак «%2», которого нет в кодировке %3, в которой записан файл")
+            .arg(shown, sign, encodingName(encoding)));
+}
+
 void TestTextFile::unknownErrorHasItsCode()
 {
-    QCOMPARE(errorReason(4095), QString("система сообщила об ошибке с кодом 4095, неизвестным программе"));
+    QCOMPARE(errorReason({FileError::Kind::Unknown, 4095}),
+        QString("система сообщила об ошибке с кодом 4095, неизвестным программе"));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

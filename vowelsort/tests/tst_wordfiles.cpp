@@ -8,8 +8,10 @@
 
 #include "desktop/boxtext.h"
 #include "encodingtable.h"
+#include "filefaults.h"
 #include "filefixtures.h"
 #include "form1.h"
+#include "wordfiles.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
@@ -56,6 +58,8 @@ private slots:
     void unsureWordFileShowsNoWord_data();
     void unsureWordFileShowsNoWord();
     void lastLineWithoutEndIsNotGluedOnto();
+    void readErrorIsNoWordCount_data();
+    void readErrorIsNoWordCount();
 
 private:
     void press(const char *button) { QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton); }
@@ -149,6 +153,27 @@ void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
     press("Command3");
     QCOMPARE(reports, QStringList());
     QCOMPARE(readBytes("sort.txt"), old + "\r\n" + sortedLines(sample1251, TextEncoding::Windows1251));
+}
+
+void TestWordFiles::readErrorIsNoWordCount_data()
+{
+    QTest::addColumn<QByteArray>("slova");
+    QTest::addColumn<int>("failingRead"); // the first read that fails, counted from 1
+    QTest::newRow("the first read fails") << sample1251 << 1;
+    // The five words came in the first read; the next would have found the end.
+    QTest::newRow("the read after five words fails") << sample1251.first(sample1251.indexOf("\r\n\xEF")) << 2;
+}
+
+void TestWordFiles::readErrorIsNoWordCount()
+{
+    QFETCH(QByteArray, slova);
+    QFETCH(int, failingRead);
+    writeBytes("slova.txt", slova);
+    InjectedFaults faults;
+    faults.fail(InjectedFaults::Call::Read, InjectedFaults::Kind::InputOutput, failingRead);
+    QString problem;
+    QVERIFY(!readWords(wordFileName, problem));
+    QCOMPARE(problem, QString("Не удалось прочитать файл slova.txt: ошибка чтения: ошибка ввода-вывода на диске."));
 }
 
 QTEST_MAIN(TestWordFiles)
