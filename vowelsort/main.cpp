@@ -1,8 +1,9 @@
 #include "desktop/commandline.h"
-#include "form1.h"
+#include "wordwindow.h"
 
 int main(int argc, char *argv[])
 {
-    return runProgram<Form1>(argc, argv, QStringLiteral("Гласные в словах из slova.txt: подсчёт и сортировка."),
+    return runProgram<vowelsort::WordWindow>(argc, argv,
+        QStringLiteral("Гласные в словах из slova.txt: подсчёт и сортировка."),
         QStringLiteral("io.github.racetally_vowelsort.vowelsort"));
 }

@@ -9,11 +9,12 @@
 #include "desktop/boxtext.h"
 #include "encodingtable.h"
 #include "filefixtures.h"
-#include "form1.h"
+#include "wordwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
+using vowelsort::WordWindow;
 
 Q_DECLARE_METATYPE(TextEncoding)
 
@@ -62,7 +63,7 @@ private:
     QString box(const char *name) { return boxText(form->findChild<QPlainTextEdit *>(name)); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<WordWindow> form;
     QStringList reports;
 };
 
@@ -73,7 +74,7 @@ void TestWordFiles::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QVERIFY(QDir::setCurrent(dir->path()));
-    form = std::make_unique<Form1>([this](QWidget *, const QString &text) { reports << text; });
+    form = std::make_unique<WordWindow>([this](QWidget *, const QString &text) { reports << text; });
 }
 
 void TestWordFiles::sortFileKeepsEveryEncoding_data()
@@ -98,9 +99,9 @@ void TestWordFiles::sortFileKeepsEveryEncoding()
     QFETCH(QByteArray, words);
     writeBytes("slova.txt", sampleUtf8);
     writeBytes("sort.txt", earlier);
-    press("Command1");
-    press("Command3");
-    QVERIFY(box("Text2").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
+    press("startButton");
+    press("sortButton");
+    QVERIFY(box("sortedBox").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
     if (known) {
         QCOMPARE(reports, QStringList());
         QCOMPARE(readBytes("sort.txt"), earlier + sortedLines(words, encoding));
@@ -135,9 +136,9 @@ void TestWordFiles::unsureWordFileShowsNoWord()
     QFETCH(QByteArray, slova);
     QFETCH(QString, found);
     writeBytes("slova.txt", slova);
-    press("Command1");
+    press("startButton");
     QCOMPARE(reports, QStringList{"Не удалось прочитать файл slova.txt: " + notSure + found + "."});
-    QCOMPARE(box("Text1"), QString());
+    QCOMPARE(box("readBox"), QString());
 }
 
 void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
@@ -145,8 +146,8 @@ void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
     const QByteArray old("\xF1\xF2\xE0\xF0\xEE\xE5"); // «старое», no line end, as many editors save
     writeBytes("sort.txt", old);
     writeBytes("slova.txt", sample1251);
-    press("Command1");
-    press("Command3");
+    press("startButton");
+    press("sortButton");
     QCOMPARE(reports, QStringList());
     QCOMPARE(readBytes("sort.txt"), old + "\r\n" + sortedLines(sample1251, TextEncoding::Windows1251));
 }
