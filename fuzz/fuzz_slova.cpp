@@ -19,6 +19,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "textfiles/encoding_p.h"
 #include "textfiles/reader.h"
 #include "wordfiles.h"
 #include "words.h"
