@@ -24,11 +24,12 @@
 #include "textfiles/encoding_p.h"
 #include "textfiles/reader.h"
 #include "textfiles/reader_p.h"
-#include "wordcount.h"
 #include "wordfiles.h"
+#include "words.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
+using namespace vowelsort;
 
 namespace {
 
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (const auto item = reader.readItem()) {
         check(!item->contains(u'\r') && !item->contains(u'\n'));
         check(items >= expected.items.size() || *item == expected.items[items]);
-        const qint64 count = countVowels(*item, vowelSet);
+        const qint64 count = countVowels(*item);
         check(count >= 0 && count <= item->size());
         check(++items <= int(size) + 1); // at most one item a line-end byte, plus the last
     }
@@ -186,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(words.has_value() == problem.isEmpty());
     check(words.has_value() == (!expected.tooLong && expected.items.size() == wordCount));
     if (words)
-        for (int i = 1; i <= wordCount; ++i)
-            check(words->words[i] == expected.items[i - 1]);
+        for (int i = 0; i < wordCount; ++i)
+            check(words->words[i] == expected.items[i]);
     return 0;
 }

@@ -17,6 +17,7 @@
 
 #include "desktop/boxtext.h"
 #include "racetally/racewindow.h"
+#include "vowelsort/wordwindow.h"
 
 // What both windows must do alike, checked on each real window: the order
 // the keyboard takes, the names a screen reader hears, Enter on buttons,
@@ -90,6 +91,11 @@ void TestWindows::windows_data()
                                << QStringList{"Сброс", "Пуск", "Выход", "Зачет ", "Н/З", "Фамилии бегунов",
                                       "Количество зачёт"}
                                << FixedColours{};
+    QTest::newRow("vowelsort") << WindowFactory([] { return std::make_unique<vowelsort::WordWindow>(); })
+                               << QStringList{"readBox", "sortedBox", "startButton", "exitButton", "sortButton"}
+                               << QStringList{"Исходный массив", "Сортировка", "Пуск", "Выход", "Сортировка"}
+                               << FixedColours{{"WordWindow", QColor(0xE0, 0xE0, 0xE0)},
+                                      {"readBox", QColor(0xC0, 0xFF, 0xC0)}, {"sortedBox", QColor(0xC0, 0xFF, 0xFF)}};
 }
 
 void TestWindows::focusFollowsTabOrderAndLabelsNameBoxes()

@@ -1,5 +1,7 @@
 #include "wordfiles.h"
 
+namespace vowelsort {
+
 std::optional<WordFile> readWords(const QString &fileName, QString &problem)
 {
     textfiles::TextFileReader file;
@@ -10,13 +12,12 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem)
     if (!file.open(fileName, wordCount))
         return unreadable();
     WordFile read;
-    for (int i = 1; i <= wordCount; ++i) {
+    for (int i = 0; i < wordCount; ++i) {
         std::optional<QString> item = file.readItem();
         if (!item && !file.problem().isEmpty())
             return unreadable();
         if (!item) {
-            problem
-                = QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i - 1).arg(wordCount);
+            problem = QStringLiteral("В файле %1 найдено слов: %2, а нужно %3.").arg(fileName).arg(i).arg(wordCount);
             return std::nullopt;
         }
         read.words[i] = *item;
@@ -26,13 +27,15 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem)
     return read;
 }
 
-bool appendWords(const QString &fileName, const Words &words, textfiles::TextFormat newFile, QString &problem)
+bool appendWords(const QString &fileName, const CountedWords &words, textfiles::TextFormat newFile, QString &problem)
 {
     textfiles::TextFileAppender file(fileName, newFile);
-    for (int i = 1; i <= wordCount; ++i)
-        file.addLine(words[i]);
+    for (const CountedWord &word : words)
+        file.addLine(word.text);
     if (file.appendAll())
         return true;
     problem = QStringLiteral("Не удалось дописать слова в файл %1: %2.").arg(fileName, file.problem());
     return false;
 }
+
+} // namespace vowelsort

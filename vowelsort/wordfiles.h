@@ -4,13 +4,15 @@
 
 #include "textfiles/appender.h"
 #include "textfiles/reader.h"
-#include "wordcount.h"
+#include "words.h"
+
+namespace vowelsort {
 
 inline const QString wordFileName = QStringLiteral("slova.txt");
 inline const QString sortFileName = QStringLiteral("sort.txt");
 
 struct WordFile {
-    Words words;
+    std::array<QString, wordCount> words;
     textfiles::TextFormat format; // what the words were read in
 };
 
@@ -22,4 +24,6 @@ std::optional<WordFile> readWords(const QString &fileName, QString &problem);
 // Appends the words, one a line, an empty slot as an empty line; a new file
 // gets the given format. On failure the file keeps exactly what it held, and
 // problem says why.
-bool appendWords(const QString &fileName, const Words &words, textfiles::TextFormat newFile, QString &problem);
+bool appendWords(const QString &fileName, const CountedWords &words, textfiles::TextFormat newFile, QString &problem);
+
+} // namespace vowelsort

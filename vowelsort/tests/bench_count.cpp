@@ -32,13 +32,14 @@
 
 #include "benchmain.h"
 #include "encodingtable.h"
-#include "form1.h"
 #include "testsupport.h"
 #include "wordfiles.h"
+#include "wordwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
+using namespace vowelsort;
 
 namespace {
 
@@ -69,8 +70,8 @@ void countFile(benchmark::State &state)
             return;
         }
         qint64 total = 0;
-        for (int i = 1; i <= wordCount; ++i)
-            total += countVowels(read->words[i], vowelSet);
+        for (const QString &word : read->words)
+            total += countVowels(word);
         benchmark::DoNotOptimize(total);
     }
     state.counters["file_MB"] = double(QFileInfo(name).size()) / 1e6;
@@ -93,9 +94,8 @@ void appendSorted(benchmark::State &state)
         file.write(block);
     file.flush();
     const qint64 before = file.size();
-    Words words;
-    for (int i = 1; i <= wordCount; ++i)
-        words[i] = QStringLiteral("ёлка");
+    CountedWords words;
+    words.fill({QStringLiteral("ёлка"), 2});
     for (auto _ : state) {
         QString problem;
         if (!appendWords(name, words, {}, problem)) {
@@ -128,20 +128,20 @@ bool writeFile(const QString &name, const QByteArray &bytes)
 // Presses the button once an iteration, repaint included; between presses,
 // untimed, reset puts the window and the files back. The problems the
 // window reported, per press, become a counter.
-void pressEach(benchmark::State &state, const char *button, const std::function<void(Form1 &)> &reset)
+void pressEach(benchmark::State &state, const char *button, const std::function<void(WordWindow &)> &reset)
 {
     int reports = 0;
-    Form1 form([&reports](QWidget *, const QString &) { ++reports; });
-    form.show();
+    WordWindow window([&reports](QWidget *, const QString &) { ++reports; });
+    window.show();
     QCoreApplication::processEvents();
-    if (QString(button) != "Command1") // the words to sort
-        QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+    if (QString(button) != "startButton") // the words to sort
+        QTest::mouseClick(control<QPushButton>(window, "startButton"), Qt::LeftButton);
     reports = 0;
     for (auto _ : state) {
-        QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        reset(form);
+        reset(window);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -157,7 +157,7 @@ void pressStart(benchmark::State &state)
         return;
     }
     // The same empty box for the next press.
-    pressEach(state, "Command1", [](Form1 &form) { control<QPlainTextEdit>(form, "Text1")->clear(); });
+    pressEach(state, "startButton", [](WordWindow &window) { control<QPlainTextEdit>(window, "readBox")->clear(); });
     state.SetLabel(std::array{"10 x 1000 Cyrillic", "10 x 1000 CJK", "first line 20 MB"}[state.range(0)]);
 }
 
@@ -176,9 +176,9 @@ void pressSort(benchmark::State &state)
         sorted.write(block);
     sorted.flush();
     const qint64 before = sorted.size();
-    pressEach(state, "Command3", [&](Form1 &form) {
+    pressEach(state, "sortButton", [&](WordWindow &window) {
         sorted.resize(before);
-        control<QPlainTextEdit>(form, "Text2")->clear();
+        control<QPlainTextEdit>(window, "sortedBox")->clear();
     });
     state.counters["file_MB"] = double(before) / 1e6;
 }
@@ -258,8 +258,8 @@ void printDetectionTable()
             const auto read = readWords(name, problem);
             const bool damaged = sample.verdict != EncodingGuess::Verdict::Known;
             bool same = read.has_value();
-            for (int i = 1; same && i <= wordCount; ++i)
-                same = read->words[i] == (sample.variant == Variant::Capitals ? words[i - 1].toUpper() : words[i - 1]);
+            for (int i = 0; same && i < wordCount; ++i)
+                same = read->words[i] == (sample.variant == Variant::Capitals ? words[i].toUpper() : words[i]);
             // A damaged file is read right when it is refused as damaged UTF-8.
             if (damaged ? problem.contains("UTF-8, но с байтами") : same)
                 ++right;

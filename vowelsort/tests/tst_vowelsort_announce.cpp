@@ -5,11 +5,12 @@
 #include <QTest>
 
 #include "announcements.h"
-#include "form1.h"
 #include "testsupport.h"
+#include "wordwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace desktop;
+using vowelsort::WordWindow;
 
 // What each button of the word window tells a screen reader it did; where a
 // problem is reported instead, the message box speaks and nothing else does.
@@ -27,21 +28,21 @@ void TestAnnounce::eachButtonTellsItsOutcome()
     QVERIFY(dir.isValid());
     QVERIFY(QDir::setCurrent(dir.path()));
     QStringList reports;
-    Form1 form([&reports](QWidget *, const QString &text) { reports << text; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    WordWindow window([&reports](QWidget *, const QString &text) { reports << text; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QCOMPARE(pressByKeyboard(form, "Command1"), QString()); // no slova.txt yet
+    QCOMPARE(pressByKeyboard(window, "startButton"), QString()); // no slova.txt yet
     QCOMPARE(reports.size(), 1);
 
     QVERIFY(QFile::copy(QStringLiteral(WORDS_FILE), QStringLiteral("slova.txt")));
-    QCOMPARE(pressByKeyboard(form, "Command1"), QStringLiteral("Прочитано 10 слов, гласные подсчитаны."));
-    QCOMPARE(pressByKeyboard(form, "Command3"), QStringLiteral("Слова отсортированы и дописаны в sort.txt."));
+    QCOMPARE(pressByKeyboard(window, "startButton"), QStringLiteral("Прочитано 10 слов, гласные подсчитаны."));
+    QCOMPARE(pressByKeyboard(window, "sortButton"), QStringLiteral("Слова отсортированы и дописаны в sort.txt."));
 
     // sort.txt cannot be written: the problem is reported, nothing announced.
     QVERIFY(QFile::remove(QStringLiteral("sort.txt")));
     QVERIFY(QDir().mkdir(QStringLiteral("sort.txt")));
-    QCOMPARE(pressByKeyboard(form, "Command3"), QString());
+    QCOMPARE(pressByKeyboard(window, "sortButton"), QString());
     QCOMPARE(reports.size(), 2);
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }

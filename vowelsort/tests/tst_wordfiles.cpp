@@ -10,12 +10,13 @@
 #include "encodingtable.h"
 #include "filefaults.h"
 #include "filefixtures.h"
-#include "form1.h"
 #include "wordfiles.h"
+#include "wordwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
+using vowelsort::WordWindow;
 
 Q_DECLARE_METATYPE(TextEncoding)
 
@@ -66,7 +67,7 @@ private:
     QString box(const char *name) { return boxText(form->findChild<QPlainTextEdit *>(name)); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<WordWindow> form;
     QStringList reports;
 };
 
@@ -77,7 +78,7 @@ void TestWordFiles::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QVERIFY(QDir::setCurrent(dir->path()));
-    form = std::make_unique<Form1>([this](QWidget *, const QString &text) { reports << text; });
+    form = std::make_unique<WordWindow>([this](QWidget *, const QString &text) { reports << text; });
 }
 
 void TestWordFiles::sortFileKeepsEveryEncoding_data()
@@ -102,9 +103,9 @@ void TestWordFiles::sortFileKeepsEveryEncoding()
     QFETCH(QByteArray, words);
     writeBytes("slova.txt", sampleUtf8);
     writeBytes("sort.txt", earlier);
-    press("Command1");
-    press("Command3");
-    QVERIFY(box("Text2").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
+    press("startButton");
+    press("sortButton");
+    QVERIFY(box("sortedBox").startsWith("брр- 0\r\nАрбуз- 1\r\n"));
     if (known) {
         QCOMPARE(reports, QStringList());
         QCOMPARE(readBytes("sort.txt"), earlier + sortedLines(words, encoding));
@@ -139,9 +140,9 @@ void TestWordFiles::unsureWordFileShowsNoWord()
     QFETCH(QByteArray, slova);
     QFETCH(QString, found);
     writeBytes("slova.txt", slova);
-    press("Command1");
+    press("startButton");
     QCOMPARE(reports, QStringList{"Не удалось прочитать файл slova.txt: " + notSure + found + "."});
-    QCOMPARE(box("Text1"), QString());
+    QCOMPARE(box("readBox"), QString());
 }
 
 void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
@@ -149,8 +150,8 @@ void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
     const QByteArray old("\xF1\xF2\xE0\xF0\xEE\xE5"); // «старое», no line end, as many editors save
     writeBytes("sort.txt", old);
     writeBytes("slova.txt", sample1251);
-    press("Command1");
-    press("Command3");
+    press("startButton");
+    press("sortButton");
     QCOMPARE(reports, QStringList());
     QCOMPARE(readBytes("sort.txt"), old + "\r\n" + sortedLines(sample1251, TextEncoding::Windows1251));
 }
@@ -172,7 +173,7 @@ void TestWordFiles::readErrorIsNoWordCount()
     InjectedFaults faults;
     faults.fail(InjectedFaults::Call::Read, InjectedFaults::Kind::InputOutput, failingRead);
     QString problem;
-    QVERIFY(!readWords(wordFileName, problem));
+    QVERIFY(!vowelsort::readWords(vowelsort::wordFileName, problem));
     QCOMPARE(problem, QString("Не удалось прочитать файл slova.txt: ошибка чтения: ошибка ввода-вывода на диске."));
 }
 

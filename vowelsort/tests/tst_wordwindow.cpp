@@ -7,16 +7,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "desktop/boxtext.h"
 #include "filefixtures.h"
-#include "form1.h"
 #include "testsupport.h"
+#include "wordwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
+using vowelsort::WordWindow;
 
 namespace {
 
@@ -58,10 +61,23 @@ QByteArray fileLines(const QStringList &list)
     return cp1251(lines(list));
 }
 
+void click(const QWidget &window, const char *button)
+{
+    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// What a box of the window shows.
+QString textOf(const QWidget &window, const char *box)
+{
+    return boxText(control<QPlainTextEdit>(window, box));
+}
+
 const QStringList sample{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
 const QStringList sampleLines{"молоко- 3", "ёлка- 2", "Арбуз- 1", "брр- 0", "мама- 2", "папа- 2", "кот- 1",
     "черепаха- 4", "йогурт- 2", "радуга- 3"};
 const QStringList sampleSorted{"брр", "Арбуз", "кот", "мама", "папа", "ёлка", "йогурт", "молоко", "радуга", "черепаха"};
+const QStringList sampleSortedLines{"брр- 0", "Арбуз- 1", "кот- 1", "мама- 2", "папа- 2", "ёлка- 2", "йогурт- 2",
+    "молоко- 3", "радуга- 3", "черепаха- 4"};
 // The sample in Windows-1251, written out byte by byte.
 const QByteArray sample1251(
     "\xEC\xEE\xEB\xEE\xEA\xEE\r\n\xB8\xEB\xEA\xE0\r\n\xC0\xF0\xE1\xF3\xE7\r\n\xE1\xF0\xF0\r\n"
@@ -70,7 +86,7 @@ const QByteArray sample1251(
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestWordWindow : public QObject
 {
     Q_OBJECT
 
@@ -79,6 +95,7 @@ private slots:
     void layout_data();
     void layout();
     void window();
+    void keyboard();
     void countListsWordsWithVowels();
     void secondCountDoesNotAccumulate();
     void countAfterSortCountsTheNewWords();
@@ -107,7 +124,7 @@ private:
     }
 };
 
-void TestForm1::init()
+void TestWordWindow::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
@@ -115,29 +132,29 @@ void TestForm1::init()
     reports.clear();
 }
 
-void TestForm1::layout_data()
+void TestWordWindow::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<double>("points");
-    QTest::newRow("Text1") << "Text1" << QRect(16, 48, 177, 241) << "" << 12.0;
-    QTest::newRow("Text2") << "Text2" << QRect(208, 48, 177, 241) << "" << 12.0;
-    QTest::newRow("Command1") << "Command1" << QRect(400, 80, 137, 33) << "Пуск" << 13.5;
-    QTest::newRow("Command2") << "Command2" << QRect(400, 176, 137, 33) << "Выход" << 13.5;
-    QTest::newRow("Command3") << "Command3" << QRect(400, 128, 137, 33) << "Сортировка" << 13.5;
-    QTest::newRow("Label1") << "Label1" << QRect(56, 16, 113, 33) << "Исходный массив" << 9.75;
-    QTest::newRow("Label2") << "Label2" << QRect(232, 16, 113, 33) << "Сортировка" << 9.75;
+    QTest::newRow("readBox") << "readBox" << QRect(16, 48, 177, 241) << "" << 12.0;
+    QTest::newRow("sortedBox") << "sortedBox" << QRect(208, 48, 177, 241) << "" << 12.0;
+    QTest::newRow("startButton") << "startButton" << QRect(400, 80, 137, 33) << "Пуск" << 13.5;
+    QTest::newRow("exitButton") << "exitButton" << QRect(400, 176, 137, 33) << "Выход" << 13.5;
+    QTest::newRow("sortButton") << "sortButton" << QRect(400, 128, 137, 33) << "Сортировка" << 13.5;
+    QTest::newRow("readLabel") << "readLabel" << QRect(56, 16, 113, 33) << "Исходный массив" << 9.75;
+    QTest::newRow("sortedLabel") << "sortedLabel" << QRect(232, 16, 113, 33) << "Сортировка" << 9.75;
 }
 
-void TestForm1::layout()
+void TestWordWindow::layout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
     QFETCH(QString, caption);
     QFETCH(double, points);
-    Form1 form(recorder());
-    auto *widget = form.findChild<QWidget *>(name);
+    WordWindow window(recorder());
+    auto *widget = window.findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), pixels);
     if (auto *label = qobject_cast<QLabel *>(widget)) {
@@ -151,68 +168,101 @@ void TestForm1::layout()
     QCOMPARE(widget->font().weight(), QFont::Bold);
 }
 
-void TestForm1::window()
+void TestWordWindow::window()
 {
-    Form1 form(recorder());
-    QCOMPARE(form.windowTitle(), QString("Form1"));
-    QCOMPARE(form.size(), QSize(543, 403));
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-    QCOMPARE(control<QPlainTextEdit>(form, "Text1")->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
-    QCOMPARE(control<QPlainTextEdit>(form, "Text2")->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xFF));
-    QCOMPARE(control<QPlainTextEdit>(form, "Text1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    WordWindow window(recorder());
+    QCOMPARE(window.windowTitle(), QString("Form1"));
+    QCOMPARE(window.size(), QSize(543, 403));
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(control<QPlainTextEdit>(window, "readBox")->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xC0));
+    QCOMPARE(control<QPlainTextEdit>(window, "sortedBox")->palette().color(QPalette::Base), QColor(0xC0, 0xFF, 0xFF));
+    QCOMPARE(control<QPlainTextEdit>(window, "readBox")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    const QImage icon = form.windowIcon().pixmap(48).toImage();
+    const QImage icon = window.windowIcon().pixmap(48).toImage();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
         QImage(ICON_DIR "/48x48/vowelsort.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-void TestForm1::countListsWordsWithVowels()
+void TestWordWindow::keyboard()
+{
+    WordWindow window(recorder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The focus starts in the left box and Tab goes on in this order, the
+    // buttons not in the order they stand in.
+    const QStringList order{"readBox", "sortedBox", "startButton", "exitButton", "sortButton", "readBox"};
+    for (const QString &name : order) {
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(control<QLabel>(window, "readLabel")->buddy(), control<QPlainTextEdit>(window, "readBox"));
+    QCOMPARE(control<QLabel>(window, "sortedLabel")->buddy(), control<QPlainTextEdit>(window, "sortedBox"));
+}
+
+void TestWordWindow::countListsWordsWithVowels()
 {
     writeWordFile(sample + QStringList{"лишнее", "слово"});
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text1")), lines(sampleLines));
-    QCOMPARE(form.heldWords()[3], QString("Арбуз"));
-    QCOMPARE(form.heldCounts()[8], qint64(4));
+    WordWindow window(recorder());
+    click(window, "startButton");
+    QCOMPARE(textOf(window, "readBox"), lines(sampleLines));
+    QCOMPARE(textOf(window, "sortedBox"), QString());
+    // The sort works on the ten words just counted, the eleventh unread.
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines));
+    QCOMPARE(sortFile(), fileLines(sampleSorted));
     QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::secondCountDoesNotAccumulate()
+void TestWordWindow::secondCountDoesNotAccumulate()
 {
     writeWordFile(sample, "\n");
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text1")), lines(sampleLines + sampleLines));
-    QCOMPARE(form.heldCounts()[1], qint64(3));
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "startButton");
+    QCOMPARE(textOf(window, "readBox"), lines(sampleLines + sampleLines));
+    // The counts held are each word's own, not the two counts added.
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines));
 }
 
-void TestForm1::countAfterSortCountsTheNewWords()
+void TestWordWindow::countAfterSortCountsTheNewWords()
 {
     writeWordFile(sample);
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
-    QCOMPARE(form.heldWords()[1], QString("брр")); // sorted order held
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    for (int i = 1; i <= 10; ++i) {
-        QCOMPARE(form.heldWords()[i], sample[i - 1]);
-        QCOMPARE(form.heldCounts()[i], countVowels(sample[i - 1], vowelSet));
-    }
-    QVERIFY(boxText(control<QPlainTextEdit>(form, "Text1")).endsWith(lines(sampleLines)));
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
+
+    // The same words the other way round: each goes into the slot of its
+    // line, with its own count, whatever the sort left there.
+    QStringList reversed = sample;
+    std::reverse(reversed.begin(), reversed.end());
+    QStringList reversedLines = sampleLines;
+    std::reverse(reversedLines.begin(), reversedLines.end());
+    writeWordFile(reversed);
+    click(window, "startButton");
+    QCOMPARE(textOf(window, "readBox"), lines(sampleLines + reversedLines));
+
+    click(window, "sortButton");
+    const QStringList sorted{"брр", "кот", "Арбуз", "мама", "йогурт", "папа", "ёлка", "радуга", "молоко", "черепаха"};
+    const QStringList sortedLines{"брр- 0", "кот- 1", "Арбуз- 1", "мама- 2", "йогурт- 2", "папа- 2", "ёлка- 2",
+        "радуга- 3", "молоко- 3", "черепаха- 4"};
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines + sortedLines));
+    QCOMPARE(sortFile(), fileLines(sampleSorted + sorted));
+    QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::sortBeforeAnyCount()
+void TestWordWindow::sortBeforeAnyCount()
 {
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")), lines(QStringList(10, "- 0")));
+    WordWindow window(recorder());
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), lines(QStringList(10, "- 0")));
     QCOMPARE(sortFile(), QByteArray("\r\n").repeated(10));
     QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::sortListsAndAppends()
+void TestWordWindow::sortListsAndAppends()
 {
     writeWordFile(
         {"мама", "папа", "кот", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"});
@@ -221,32 +271,32 @@ void TestForm1::sortListsAndAppends()
     earlier.write("earlier\r\n");
     earlier.close();
 
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
     const QStringList sorted{
         "кот", "папа", "мама", "молоко", "молоко", "черепаха", "черепаха", "черепаха", "черепаха", "черепаха"};
     const QStringList sortedLines{"кот- 1", "папа- 2", "мама- 2", "молоко- 3", "молоко- 3", "черепаха- 4",
         "черепаха- 4", "черепаха- 4", "черепаха- 4", "черепаха- 4"};
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")), lines(sortedLines));
+    QCOMPARE(textOf(window, "sortedBox"), lines(sortedLines));
     QCOMPARE(sortFile(), "earlier\r\n" + fileLines(sorted));
 
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")), lines(sortedLines + sortedLines));
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), lines(sortedLines + sortedLines));
     QCOMPARE(sortFile(), "earlier\r\n" + fileLines(sorted + sorted));
     QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::ascendingCountsStayInPlace()
+void TestWordWindow::ascendingCountsStayInPlace()
 {
     writeWordFile({"брр", "кот", "дом", "мама", "папа", "радуга", "молоко", "черепаха", "аистёнок", "аяоёыиэеую"});
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")), boxText(control<QPlainTextEdit>(form, "Text1")));
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), textOf(window, "readBox"));
 }
 
-void TestForm1::wordFileEncodings_data()
+void TestWordWindow::wordFileEncodings_data()
 {
     QTest::addColumn<QByteArray>("slova");
     QTest::addColumn<QByteArray>("sorted"); // a new sort.txt after one sort
@@ -258,20 +308,20 @@ void TestForm1::wordFileEncodings_data()
     QTest::newRow("UTF-16BE, BOM") << "\xFE\xFF" + utf16(text, true) << "\xFE\xFF" + utf16(sorted, true);
 }
 
-void TestForm1::wordFileEncodings()
+void TestWordWindow::wordFileEncodings()
 {
     QFETCH(QByteArray, slova);
     QFETCH(QByteArray, sorted);
     writeBytes("slova.txt", slova);
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text1")), lines(sampleLines));
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+    WordWindow window(recorder());
+    click(window, "startButton");
+    QCOMPARE(textOf(window, "readBox"), lines(sampleLines));
+    click(window, "sortButton");
     QCOMPARE(sortFile(), sorted);
     QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::sortFileKeepsItsEncoding_data()
+void TestWordWindow::sortFileKeepsItsEncoding_data()
 {
     QTest::addColumn<QByteArray>("earlier");
     QTest::addColumn<QByteArray>("slova");
@@ -286,21 +336,21 @@ void TestForm1::sortFileKeepsItsEncoding_data()
         << QByteArray("old\r\n") << "\xEF\xBB\xBF" + text.toUtf8() << sorted.toUtf8();
 }
 
-void TestForm1::sortFileKeepsItsEncoding()
+void TestWordWindow::sortFileKeepsItsEncoding()
 {
     QFETCH(QByteArray, earlier);
     QFETCH(QByteArray, slova);
     QFETCH(QByteArray, appended);
     writeBytes("sort.txt", earlier);
     writeBytes("slova.txt", slova);
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
     QCOMPARE(sortFile(), earlier + appended);
     QVERIFY(reports.isEmpty());
 }
 
-void TestForm1::unmappableWordLeavesSortFileAlone_data()
+void TestWordWindow::unmappableWordLeavesSortFileAlone_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("shown"); // the word as the message gives it
@@ -322,7 +372,7 @@ void TestForm1::unmappableWordLeavesSortFileAlone_data()
     QTest::newRow("lone surrogate from UTF-16") << lone << lone << QString(QChar(0xD800)) << true;
 }
 
-void TestForm1::unmappableWordLeavesSortFileAlone()
+void TestWordWindow::unmappableWordLeavesSortFileAlone()
 {
     QFETCH(QString, word);
     QFETCH(QString, shown);
@@ -335,19 +385,19 @@ void TestForm1::unmappableWordLeavesSortFileAlone()
     const QString text = lines(words);
     writeBytes("slova.txt",
         utf16 ? "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) : text.toUtf8());
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
     QCOMPARE(reports,
         QStringList{QString("Не удалось дописать слова в файл sort.txt: в слове «%1» есть знак «%2», которого нет "
                             "в кодировке Windows-1251, в которой записан файл.")
                         .arg(shown, character)});
     QCOMPARE(sortFile(), earlier);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")).count("\r\n"), 10);
-    QVERIFY(boxText(control<QPlainTextEdit>(form, "Text2")).contains(word + "- "));
+    QCOMPARE(textOf(window, "sortedBox").count("\r\n"), 10);
+    QVERIFY(textOf(window, "sortedBox").contains(word + "- "));
 }
 
-void TestForm1::wordFileProblemChangesNothing_data()
+void TestWordWindow::wordFileProblemChangesNothing_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("message");
@@ -369,18 +419,15 @@ void TestForm1::wordFileProblemChangesNothing_data()
                                    << "Не удалось прочитать файл slova.txt: строка 4 длиннее 1000 знаков.";
 }
 
-void TestForm1::wordFileProblemChangesNothing()
+void TestWordWindow::wordFileProblemChangesNothing()
 {
     QFETCH(QString, problem);
     QFETCH(QString, message);
     writeWordFile(sample);
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
-    const Words words = form.heldWords();
-    const Counts counts = form.heldCounts();
-    const QString text1 = boxText(control<QPlainTextEdit>(form, "Text1")),
-                  text2 = boxText(control<QPlainTextEdit>(form, "Text2"));
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
+    const QString read = textOf(window, "readBox"), sorted = textOf(window, "sortedBox");
 
     QVERIFY(QFile::remove("slova.txt"));
     if (problem == "folder")
@@ -395,16 +442,20 @@ void TestForm1::wordFileProblemChangesNothing()
         QVERIFY(QFile::link("/dev/zero", "slova.txt"));
     else if (problem == "long")
         writeBytes("slova.txt", lines(sample.first(3) + QStringList{QString(1001, u'а')} + sample).toUtf8());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
+    click(window, "startButton");
 
     QCOMPARE(reports, QStringList{message.contains("%1") ? message.arg(QDir::currentPath()) : message});
-    QCOMPARE(form.heldWords(), words);
-    QCOMPARE(form.heldCounts(), counts);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text1")), text1);
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")), text2);
+    QCOMPARE(textOf(window, "readBox"), read);
+    QCOMPARE(textOf(window, "sortedBox"), sorted);
+    // The words held are still the sorted sample: the words the failed read
+    // got before it failed went nowhere.
+    click(window, "sortButton");
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines + sampleSortedLines));
+    QCOMPARE(sortFile(), fileLines(sampleSorted + sampleSorted));
+    QCOMPARE(reports.size(), 1);
 }
 
-void TestForm1::sortFileProblemKeepsTheSort_data()
+void TestWordWindow::sortFileProblemKeepsTheSort_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("reason");
@@ -414,7 +465,7 @@ void TestForm1::sortFileProblemKeepsTheSort_data()
                                          << "это не обычный файл, а канал, сокет или устройство";
 }
 
-void TestForm1::sortFileProblemKeepsTheSort()
+void TestWordWindow::sortFileProblemKeepsTheSort()
 {
     QFETCH(QString, problem);
     QFETCH(QString, reason);
@@ -423,43 +474,48 @@ void TestForm1::sortFileProblemKeepsTheSort()
         QVERIFY(QDir().mkdir("sort.txt"));
     else
         QCOMPARE(::mkfifo("sort.txt", 0600), 0);
-    Form1 form(recorder());
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command3"), Qt::LeftButton);
+    WordWindow window(recorder());
+    click(window, "startButton");
+    click(window, "sortButton");
     QCOMPARE(reports, QStringList{QString("Не удалось дописать слова в файл sort.txt: %1.").arg(reason)});
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text2")).count("\r\n"), 10);
-    QVERIFY(boxText(control<QPlainTextEdit>(form, "Text2")).startsWith("брр- 0\r\n"));
-    QCOMPARE(form.heldWords()[1], QString("брр"));
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines));
+
+    // Once sort.txt can be written, the next sort saves the same words.
+    QVERIFY(problem == "folder" ? QDir().rmdir("sort.txt") : QFile::remove("sort.txt"));
+    click(window, "sortButton");
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(textOf(window, "sortedBox"), lines(sampleSortedLines + sampleSortedLines));
+    QCOMPARE(sortFile(), fileLines(sampleSorted));
 }
 
-void TestForm1::exitClosesWindow()
+void TestWordWindow::exitClosesWindow()
 {
     writeWordFile(sample);
-    Form1 form(recorder());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(form, "Command2"), Qt::LeftButton);
-    QVERIFY(!form.isVisible());
+    WordWindow window(recorder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    click(window, "startButton");
+    click(window, "exitButton");
+    QVERIFY(!window.isVisible());
 }
 
-void TestForm1::problemIsShownInAWarningBox()
+void TestWordWindow::problemIsShownInAWarningBox()
 {
     // The real box, not the test's recorder: a silent one would leave the
     // user without a word about the missing file.
-    Form1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    WordWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto box = answerNextMessageBox();
-    QTest::mouseClick(control<QPushButton>(form, "Command1"), Qt::LeftButton); // returns once the box is answered
+    click(window, "startButton"); // returns once the box is answered
     QVERIFY(box->seen);
     QCOMPARE(box->icon, QMessageBox::Warning);
     QCOMPARE(box->title, QString("Form1"));
     QCOMPARE(box->buttons, QStringList{"ОК"}); // Cyrillic: Qt's own translation keeps Latin "OK"
     QVERIFY2(box->text.startsWith("Не удалось прочитать файл slova.txt:"), qPrintable(box->text));
-    QVERIFY(form.isVisible());
-    QCOMPARE(boxText(control<QPlainTextEdit>(form, "Text1")), QString());
+    QVERIFY(window.isVisible());
+    QCOMPARE(textOf(window, "readBox"), QString());
 }
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestWordWindow)
+#include "tst_wordwindow.moc"
