@@ -11,13 +11,17 @@ user: this script waits for another one to end, and kills every process it
 started by its PID when it ends.
 """
 import ctypes
+import fcntl
 import os
 import re
+import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import warnings
@@ -114,6 +118,9 @@ class SpeechLog:
         self.queued = 0
         self.done = 0
         self.handling = False
+        # Whether a chunk is being read, or a line is read only in part.
+        self.reading = False
+        self.partial = False
         # The key events Orca has finished with, pressed and released.
         self.keys = {"PRESSED": 0, "RELEASED": 0}
         self.file = open(path, "w", encoding="utf-8")
@@ -125,6 +132,9 @@ class SpeechLog:
     def _read(self):
         pending = b""
         while True:
+            select.select([self.master], [], [])
+            with self.lock:
+                self.reading = True
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:
@@ -134,6 +144,8 @@ class SpeechLog:
             pending += chunk
             *complete, pending = pending.split(b"\n")
             with self.lock:
+                self.reading = False
+                self.partial = bool(pending)
                 for raw in complete:
                     line = raw.decode("utf-8", "replace").rstrip("\r")
                     self.file.write(line + "\n")
@@ -164,9 +176,19 @@ class SpeechLog:
             return len(self.lines)
 
     def idle(self):
-        """Whether Orca has handled every event it has queued."""
+        """Whether Orca has handled every event it has queued, as far as it has written."""
         with self.lock:
-            return self.queued == self.done and not self.handling
+            return self.queued == self.done and not self.handling and self.caught_up()
+
+    def caught_up(self):
+        """Whether all that Orca has written so far is read into lines."""
+        with self.lock:
+            # The reader marks a read under the lock before it reads, so
+            # while the lock is held unread output is still in the terminal.
+            if self.reading or self.partial:
+                return False
+            unread = fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0")
+            return struct.unpack("i", unread)[0] == 0
 
     def queue_state(self):
         with self.lock:
