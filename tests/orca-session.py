@@ -362,6 +362,7 @@ class Desktop:
 
     def _send(self, action, key):
         kind = "PRESSED" if action == "keydown" else "RELEASED"
+        self.settle()
         before = self.log.keys_handled(kind)
         subprocess.run(["xdotool", action, key], env=self.env, check=True)
         if not self.log.until(lambda: self.log.keys_handled(kind) > before, SPEECH_SECONDS):
@@ -369,15 +370,15 @@ class Desktop:
                  f" after xdotool {action} {key}")
 
     def key(self, *keys, heard=True):
-        """Types each chord (such as Insert+KP_Enter) once Orca is idle.
+        """Types each chord (such as Insert+KP_Enter), a key at a time.
 
         Qt hands each key to the screen reader first and waits only 100 ms
         for its answer; past that it gives the key to the widget, and it
         gives every key still waiting with it. A key Orca takes for itself
         (its title key) then reaches the window too: the Enter of
-        Insert+KP_Enter closes a message box. So each key goes out alone,
-        when Orca has nothing else to do, and the next one only after Orca's
-        log shows that it has dealt with it. A key that Qt takes as a
+        Insert+KP_Enter closes a message box. So each press and each release
+        goes out alone, when Orca has nothing else to do, and the next one
+        only after Orca's log shows that it has dealt with it. A key that Qt takes as a
         shortcut never reaches Orca: with heard=False the chord is typed at
         once, and what it does is for the caller to wait for.
         """
