@@ -40,13 +40,23 @@ export DBUS_SESSION_BUS_ADDRESS
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/launcher.log" &
 pids+=($!)
-# Ready once it answers for the bus it launched.
-ready=0
-for _ in $(seq 200); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 \
-    && { ready=1; break; }
-  sleep 0.1
+launcher=$!
+# Ready once it owns its name on the session bus. Asked of the bus itself: a
+# call to org.a11y.Bus before then would have the bus start a second launcher.
+# The deadline is by the clock (microseconds; the locale may write a comma for
+# the point), as a call can itself take long on a busy machine.
+now() { echo "${EPOCHREALTIME//[.,]/}"; }
+launched() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+deadline=$(($(now) + 20000000))
+until launched; do
+  kill -0 "$launcher" 2>/dev/null \
+    || { echo "FAIL: at-spi-bus-launcher ended: $(cat "$tmp/launcher.log")" >&2; exit 1; }
+  (($(now) < deadline)) \
+    || { echo "FAIL: timed out after 20 s waiting for at-spi-bus-launcher to answer for its bus: $(cat "$tmp/launcher.log")" >&2; exit 1; }
+  sleep 0.02
 done
-((ready)) || { echo "FAIL: the accessibility bus did not start: $(cat "$tmp/launcher.log")" >&2; exit 1; }
 
 "$@"

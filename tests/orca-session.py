@@ -11,19 +11,31 @@ user: this script waits for another one to end, and kills every process it
 started by its PID when it ends.
 """
 import ctypes
+import fcntl
 import os
 import re
+import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import warnings
 
 import sessiontools
 from sessiontools import fail
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib
+except (ImportError, ValueError):
+    gi = None
 
 SKIP = 77
 # Generous: on a busy machine Orca and speech-dispatcher start slowly.
@@ -99,7 +111,18 @@ class SpeechLog:
 
     def __init__(self, path):
         self.lines = []
-        self.lock = threading.Lock()
+        self.lock = threading.RLock()
+        self.grown = threading.Condition(self.lock)  # notified on every new line
+        # Orca's event queue as its log tells it: events queued, taken off
+        # to be handled or pruned, and whether one is being handled now.
+        self.queued = 0
+        self.done = 0
+        self.handling = False
+        # Whether a chunk is being read, or a line is read only in part.
+        self.reading = False
+        self.partial = False
+        # The key events Orca has finished with, pressed and released.
+        self.keys = {"PRESSED": 0, "RELEASED": 0}
         self.file = open(path, "w", encoding="utf-8")
         self.master, slave = os.openpty()
         self.tty = os.ttyname(slave)
@@ -109,6 +132,9 @@ class SpeechLog:
     def _read(self):
         pending = b""
         while True:
+            select.select([self.master], [], [])
+            with self.lock:
+                self.reading = True
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:
@@ -118,15 +144,63 @@ class SpeechLog:
             pending += chunk
             *complete, pending = pending.split(b"\n")
             with self.lock:
+                self.reading = False
+                self.partial = bool(pending)
                 for raw in complete:
                     line = raw.decode("utf-8", "replace").rstrip("\r")
                     self.file.write(line + "\n")
                     self.lines.append(line)
+                    self._count(line)
                 self.file.flush()
+                self.grown.notify_all()
+
+    def _count(self, line):
+        if "EVENT MANAGER: Queueing " in line:
+            self.queued += 1
+        elif "EVENT MANAGER: Dequeued " in line:
+            self.done += 1
+        elif "vvvvv PROCESS OBJECT EVENT" in line:
+            self.handling = True
+        elif "^^^^^ PROCESS OBJECT EVENT" in line:
+            self.handling = False
+        else:
+            found = re.search(r"EVENT MANAGER: (\d+) events pruned", line)
+            if found:
+                self.done += int(found.group(1))
+            found = re.search(r"\^\^\^\^\^ PROCESS ATSPI_KEY_(PRESSED|RELEASED)_EVENT", line)
+            if found:
+                self.keys[found.group(1)] += 1
 
     def mark(self):
         with self.lock:
             return len(self.lines)
+
+    def idle(self):
+        """Whether Orca has handled every event it has queued, as far as it has written."""
+        with self.lock:
+            return self.queued == self.done and not self.handling and self.caught_up()
+
+    def caught_up(self):
+        """Whether all that Orca has written so far is read into lines."""
+        with self.lock:
+            # The reader marks a read under the lock before it reads, so
+            # while the lock is held unread output is still in the terminal.
+            if self.reading or self.partial:
+                return False
+            unread = fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0")
+            return struct.unpack("i", unread)[0] == 0
+
+    def queue_state(self):
+        with self.lock:
+            return f"{self.queued} queued, {self.done} handled or pruned"
+
+    def keys_handled(self, kind):
+        with self.lock:
+            return self.keys[kind]
+
+    def logged(self, text, since=0):
+        with self.lock:
+            return any(text in line for line in self.lines[since:])
 
     def spoken(self, since=0):
         with self.lock:
@@ -148,21 +222,24 @@ class SpeechLog:
                 phrase = None
         return result
 
+    def until(self, probe, seconds):
+        """Waits until probe, asked each time the log grows, gives something true."""
+        with self.grown:
+            return self.grown.wait_for(probe, seconds)
+
     def wait_for(self, what, pattern, since, seconds=SPEECH_SECONDS):
-        deadline = time.monotonic() + seconds
         regex = re.compile(pattern)
-        while time.monotonic() < deadline:
-            for phrase in self.spoken(since):
-                if regex.search(phrase):
-                    return phrase
-            time.sleep(0.05)
-        heard = "\n  ".join(self.spoken(since)) or "(nothing)"
-        fail(f"Orca did not say {what} (/{pattern}/); it said:\n  {heard}")
+        phrase = self.until(lambda: next((p for p in self.spoken(since) if regex.search(p)), None), seconds)
+        if phrase is None:
+            heard = "\n  ".join(self.spoken(since)) or "(nothing)"
+            fail(f"Orca did not say {what} (/{pattern}/) within {seconds} s; it said:\n  {heard}")
+        return phrase
 
 
 def x_display(runtime):
     read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    # No auto-repeat: a key stays down while Orca takes its time with it.
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-r"],
           pass_fds=(write_end,), stderr=open(os.path.join(runtime, "xvfb.log"), "w"))
     os.close(write_end)
     number = b""
@@ -207,29 +284,130 @@ def wait_until(what, probe, seconds=START_SECONDS):
     return sessiontools.wait_until(what, probe, seconds)
 
 
+def bus_call(bus, name, path, interface, method, reply="()", args=None, seconds=SPEECH_SECONDS):
+    # Never start a service: what answers must be what this script started.
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply),
+                         Gio.DBusCallFlags.NO_AUTO_START, int(seconds * 1000), None).unpack()
+
+
+def connect(address):
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def accessibility_bus_address(session):
+    """The accessibility bus's address once the launcher answers for it, else None."""
+    try:
+        return bus_call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "(s)")[0]
+    except GLib.Error:
+        return None
+
+
+def accessibility_bus(env):
+    return connect(accessibility_bus_address(connect(env["DBUS_SESSION_BUS_ADDRESS"])))
+
+
+def connections_of(bus, pid):
+    """The unique names a process holds on a bus."""
+    names = bus_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                     "ListNames", "(as)")[0]
+    found = []
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner = bus_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", "(u)", GLib.Variant("(s)", (name,)))[0]
+        except GLib.Error:  # gone meanwhile
+            continue
+        if owner == pid:
+            found.append(name)
+    return found
+
+
+def window_manager_running(env):
+    """Whether a window manager has announced itself on the root window."""
+    shown = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                           capture_output=True, text=True).stdout
+    return "window id" in shown
+
+
 class Desktop:
-    def __init__(self, env, log):
+    def __init__(self, env, log, orca_pid):
         self.env = env
         self.log = log
-        import gi
-
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-
         warnings.filterwarnings("ignore", category=DeprecationWarning)
         self.atspi = Atspi
+        self.bus = accessibility_bus(env)
+        self.orca_names = wait_until("Orca on the accessibility bus",
+                                     lambda: connections_of(self.bus, orca_pid))
+        self.app = None  # the program on the accessibility bus, once found
 
-    def key(self, *keys):
-        subprocess.run(["xdotool", "key", "--delay", "100", *keys], env=self.env, check=True)
+    def settle(self):
+        """Waits until Orca has handled every event sent to it so far.
+
+        The program answers a call only after the events it raised before
+        have gone out; Orca answers a ping only after it has taken in every
+        message that came before; then its queue has all of them, and its
+        log shows when it has worked through them.
+        """
+        if self.app is not None:
+            self.app.clear_cache()
+            self.app.get_child_count()
+        for name in self.orca_names:
+            bus_call(self.bus, name, "/", "org.freedesktop.DBus.Peer", "Ping")
+        if not self.log.until(self.log.idle, SPEECH_SECONDS):
+            fail(f"Orca did not work through its event queue within {SPEECH_SECONDS} s"
+                 f" ({self.log.queue_state()})")
+
+    def _send(self, action, key):
+        kind = "PRESSED" if action == "keydown" else "RELEASED"
+        self.settle()
+        before = self.log.keys_handled(kind)
+        subprocess.run(["xdotool", action, key], env=self.env, check=True)
+        if not self.log.until(lambda: self.log.keys_handled(kind) > before, SPEECH_SECONDS):
+            fail(f"Orca's log shows no {kind.lower()} key event within {SPEECH_SECONDS} s"
+                 f" after xdotool {action} {key}")
+
+    def key(self, *keys, heard=True):
+        """Types each chord (such as Insert+KP_Enter), a key at a time.
+
+        Qt hands each key to the screen reader first and waits only 100 ms
+        for its answer; past that it gives the key to the widget, and it
+        gives every key still waiting with it. A key Orca takes for itself
+        (its title key) then reaches the window too: the Enter of
+        Insert+KP_Enter closes a message box. So each press and each release
+        goes out alone, when Orca has nothing else to do, and the next one
+        only after Orca's log shows that it has dealt with it. A key that Qt takes as a
+        shortcut never reaches Orca: with heard=False the chord is typed at
+        once, and what it does is for the caller to wait for.
+        """
+        for chord in keys:
+            self.settle()
+            if not heard:
+                subprocess.run(["xdotool", "key", chord], env=self.env, check=True)
+                continue
+            parts = chord.split("+")
+            for part in parts:
+                self._send("keydown", part)
+            for part in reversed(parts):
+                self._send("keyup", part)
 
     def press(self, keys, what, pattern):
         """Presses keys and waits until Orca says what matches pattern."""
+        self.settle()
         since = self.log.mark()
         pressed = time.monotonic()
         self.key(*keys)
         phrase = self.log.wait_for(what, pattern, since)
         print(f"  {' '.join(keys):<14} {time.monotonic() - pressed:5.2f} s  «{phrase}»")
         return since
+
+    def use(self, process):
+        """Finds the program on the accessibility bus; settle() asks it too from now on."""
+        self.app = wait_until(f"process {process.pid} on the accessibility bus",
+                              lambda: self.application(process.pid))
+        return self.app
 
     def application(self, pid):
         desktop = self.atspi.get_desktop(0)
@@ -269,6 +447,7 @@ def racetally(desktop, log, binary, workdir):
     title = "РЕЗУЛЬТАТЫ  кросса"
     log.wait_for("the window's title as a frame", re.escape(title) + ".*рамка", since, START_SECONDS)
     log.wait_for("the first button", "Сброс", since)
+    atspi_app = desktop.use(app)
     desktop.press(["Insert+KP_Enter"], "the title on the title key", re.escape(title))
 
     desktop.press(["Tab"], "the run button", "^Пуск")
@@ -276,7 +455,6 @@ def racetally(desktop, log, binary, workdir):
                           r"Результаты записаны: зачёт — \d+ из 10\.")
     phrase = next(p for p in log.spoken(since) if "Результаты записаны" in p)
     passed = re.search(r"(\d+) из 10", phrase).group(1)
-    atspi_app = wait_until("racetally on the accessibility bus", lambda: desktop.application(app.pid))
 
     desktop.key("Tab")  # «Выход»
     for label in ["Зачет ", "Н/З", "Фамилии бегунов"]:
@@ -288,7 +466,7 @@ def racetally(desktop, log, binary, workdir):
 
     since = desktop.press(["Tab"], "the count box's label", "Количество зачёт")
     log.wait_for("the count", rf"\b{passed}\b", since)
-    time.sleep(1.5)
+    desktop.settle()  # all Orca makes of the focus change is said by now
     if spoken_once(log, since, passed.strip()) != 1 or spoken_once(log, since, "Количество зачёт") != 1:
         fail(f"the count box is not read once: {log.spoken(since)}")
     if any("выделен" in p for p in log.spoken(since)):
@@ -299,13 +477,14 @@ def racetally(desktop, log, binary, workdir):
     for _ in range(5):
         desktop.key("Tab")
     since = desktop.press(["Tab"], "the empty count box's label", "Количество зачёт")
-    time.sleep(1.5)
+    desktop.settle()
     if spoken_once(log, since, "Количество зачёт") != 1:
         fail(f"the empty count box is not read once: {log.spoken(since)}")
 
     desktop.key("Tab", "Tab")
     desktop.press(["Tab"], "the exit button", "^Выход")
     desktop.key("space")
+    desktop.app = None
     wait_until("racetally to end", lambda: app.poll() is not None)
     if app.returncode != 0:
         fail(f"racetally ended with status {app.returncode}")
@@ -317,8 +496,8 @@ def vowelsort(desktop, log, binary, workdir, words):
     app = start([binary], cwd=workdir, env=desktop.env)
     log.wait_for("the window's title as a frame", "Form1.*рамка", since, START_SECONDS)
     log.wait_for("the first box", "Исходный массив", since)
+    atspi_app = desktop.use(app)
     desktop.press(["Insert+KP_Enter"], "the title on the title key", "Form1")
-    atspi_app = wait_until("vowelsort on the accessibility bus", lambda: desktop.application(app.pid))
 
     desktop.key("Tab")
     desktop.press(["Tab"], "the start button", "^Пуск")
@@ -331,11 +510,18 @@ def vowelsort(desktop, log, binary, workdir, words):
         fail("the problem box has no readable text")
     log.wait_for("the problem box's text", re.escape(text.split("\n")[0]), since)
     desktop.press(["Insert+KP_Enter"], "the problem box's title on the title key", "Form1")
-    desktop.key("ctrl+c")
-    copied = wait_until("the problem box on the clipboard", lambda: subprocess.run(
-        ["xclip", "-selection", "clipboard", "-o"], env=desktop.env, capture_output=True, text=True).stdout)
-    if "Form1" not in copied or text.split("\n")[0] not in copied:
-        fail(f"Ctrl+C copied {copied!r}")
+    # The message box takes Ctrl+C as its copy shortcut before Orca hears of it.
+    desktop.key("ctrl+c", heard=False)
+    copied = ""
+
+    def clipboard_holds_the_box():
+        nonlocal copied
+        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=desktop.env,
+                                capture_output=True, text=True).stdout
+        return "Form1" in copied and text.split("\n")[0] in copied
+    if not sessiontools.poll(clipboard_holds_the_box, SPEECH_SECONDS):
+        fail(f"after Ctrl+C the clipboard does not hold the problem box's title and text"
+             f" within {SPEECH_SECONDS} s: {copied!r}")
     desktop.press(["Return"], "the start button again", "Пуск")
 
     shutil.copy(words, os.path.join(workdir, "slova.txt"))
@@ -355,6 +541,7 @@ def vowelsort(desktop, log, binary, workdir, words):
     desktop.key("Tab")
     desktop.press(["Tab"], "the exit button", "^Выход")
     desktop.key("space")
+    desktop.app = None
     wait_until("vowelsort to end", lambda: app.poll() is not None)
     if app.returncode != 0:
         fail(f"vowelsort ended with status {app.returncode}")
@@ -362,15 +549,13 @@ def vowelsort(desktop, log, binary, workdir, words):
 
 def main():
     racetally_binary, vowelsort_binary, words = (os.path.realpath(a) for a in sys.argv[1:4])
-    for program in ["orca", "speech-dispatcher", "Xvfb", "openbox", "dbus-daemon", "xdotool", "xclip"]:
+    for program in ["orca", "speech-dispatcher", "Xvfb", "openbox", "dbus-daemon", "xdotool", "xclip", "xprop"]:
         if not shutil.which(program):
             skip(f"{program} is not installed")
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         skip("at-spi-bus-launcher is not installed")
-    try:
-        import gi  # noqa: F401
-    except ImportError:
-        skip("python3-gi is not installed")
+    if gi is None:
+        skip("python3-gi with the Atspi bindings is not installed")
 
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
@@ -416,18 +601,43 @@ def main():
         env["DISPLAY"] = x_display(runtime)
         env["DBUS_SESSION_BUS_ADDRESS"] = session_bus(env)
         os.environ.update(env)
-        start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-        start(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
+        launcher = start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+        session = connect(env["DBUS_SESSION_BUS_ADDRESS"])
+
+        def launched():
+            if launcher.poll() is not None:
+                fail(f"at-spi-bus-launcher ended with status {launcher.returncode}")
+            return accessibility_bus_address(session)
+        wait_until("the accessibility bus launcher to answer for its bus", launched)
+        openbox = start(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
+
+        def managing():
+            if openbox.poll() is not None:
+                fail(f"openbox ended with status {openbox.returncode}")
+            return window_manager_running(env)
+        # A window mapped before the window manager runs is never focused,
+        # and Orca hears nothing of it.
+        wait_until("openbox to manage the screen", managing)
 
         # Only one Orca runs per user: the one of a desktop in use is left alone.
         if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True).returncode == 0:
             skip("Orca already runs for this user")
         log = SpeechLog(os.path.join(tmp, "orca.log"))
-        start(["orca", f"--debug-file={log.tty}"], env=env,
-              stdout=open(os.path.join(tmp, "orca.out"), "w"), stderr=subprocess.STDOUT)
-        wait_until("Orca to speak", log.spoken)
+        orca_out = os.path.join(tmp, "orca.out")
+        orca = start(["orca", f"--debug-file={log.tty}"], env=env,
+                     stdout=open(orca_out, "w"), stderr=subprocess.STDOUT)
 
-        desktop = Desktop(env, log)
+        # Orca greets before it is ready: it then looks for the window that
+        # has the focus, and takes one found there as already presented, so
+        # a program shown meanwhile is never announced. It is ready once it
+        # starts handling events.
+        def ready():
+            if orca.poll() is not None:
+                fail(f"Orca ended with status {orca.returncode}: {open(orca_out).read()}")
+            return log.logged("ORCA: Starting registry")
+        wait_until("Orca's log to say it starts handling events (ORCA: Starting registry)", ready)
+
+        desktop = Desktop(env, log, orca.pid)
         workdir = os.path.join(tmp, "work")
         os.mkdir(workdir)
         racetally(desktop, log, racetally_binary, workdir)

@@ -9,12 +9,21 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(what, probe, seconds):
-    """Polls probe until it gives something true, and returns that."""
+def poll(probe, seconds, interval=0.02):
+    """Asks probe until it gives something true, and returns that; None at the deadline."""
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while True:
         found = probe()
         if found:
             return found
-        time.sleep(0.1)
-    fail(f"timed out waiting for {what}")
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+def wait_until(what, probe, seconds):
+    """Polls probe until it gives something true, and returns that; fails naming what at the deadline."""
+    found = poll(probe, seconds)
+    if not found:
+        fail(f"timed out after {seconds} s waiting for {what}")
+    return found

@@ -9,7 +9,6 @@ import argparse
 import os
 import re
 import subprocess
-import time
 import warnings
 
 import sessiontools
@@ -109,10 +108,18 @@ def main():
                 fail(f"button '{name}' has no press action: {names}")
             node.do_action(names.index("Press"))
             print(f"pressed '{name}'")
+            return node
+
+        def released(node):
+            # The press action shows the button down and clicks it a moment
+            # later. The program answers only between events, so once the
+            # button is up again the click and all it does are over.
+            node.clear_cache()
+            return not node.get_state_set().contains(Atspi.StateType.PRESSED)
 
         for name in args.press:
-            press(name)
-            time.sleep(0.3)
+            node = press(name)
+            wait_for(f"'{name}' to come up again after its click", lambda: released(node))
 
         if args.lines is not None:
             def box_with_lines():

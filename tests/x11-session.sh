@@ -39,6 +39,18 @@ while (($#)); do
 done
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Microseconds since the epoch; the locale may write a comma for the point.
+now() { echo "${EPOCHREALTIME//[.,]/}"; }
+# Runs COMMAND until it succeeds; fails naming WHAT once SECONDS have passed.
+wait_for() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$(($(now) + seconds * 1000000))
+  until "$@"; do
+    (($(now) < deadline)) || fail "timed out after $seconds s waiting for $what"
+    sleep 0.02
+  done
+}
 for tool in Xvfb xdotool xclip xprop; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -77,18 +89,18 @@ app=$!
 pids+=("$app")
 
 window=""
-for _ in $(seq 100); do
+titled_window_shown() {
+  kill -0 "$app" 2>/dev/null || fail "the program ended before showing its window"
   # Every visible window, compared by the title desktops show: a program
   # started in the POSIX locale puts its title into WM_NAME in Latin-1, which
   # search --name cannot match; _NET_WM_NAME is UTF-8 either way.
+  local candidate
   for candidate in $(xdo search --onlyvisible --class . 2>/dev/null); do
-    [ "$(xdo getwindowname "$candidate" 2>/dev/null)" = "$title" ] && window=$candidate && break
+    [ "$(xdo getwindowname "$candidate" 2>/dev/null)" = "$title" ] && window=$candidate && return 0
   done
-  [ -n "$window" ] && break
-  kill -0 "$app" 2>/dev/null || fail "the program ended before showing its window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled '$title' appeared"
+  return 1
+}
+wait_for "a visible window titled '$title'" 10 titled_window_shown
 echo "window $window: '$title'"
 # Read the whole property first: grep -q in a pipe would end early and, with
 # pipefail, turn xprop's broken pipe into a failure.
@@ -103,33 +115,45 @@ if [ -n "$desktop" ]; then
   echo "WM_CLASS class: $class, as in $(basename "$desktop")"
 fi
 
-click() {
-  xdo mousemove --window "$window" "${1%,*}" "${1#*,}" click 1
-  sleep 0.3
-}
+# The program takes the pointer's and the keys' events in the order they were
+# sent and handles each click before the next event: a click needs no wait.
+click() { xdo mousemove --window "$window" "${1%,*}" "${1#*,}" click 1; }
 for point in "${clicks[@]}"; do click "$point"; done
+text="" got=0
+clipboard_lines() {
+  text=$(xclip -o -selection clipboard 2>/dev/null) || return 1
+  got=$(grep -c . <<<"$text" || true)
+  [ "$got" -eq "$want" ]
+}
 for check in "${line_checks[@]}"; do
   read -r point want <<<"$check"
+  # An empty clipboard first, so that what is read is this box's copy.
+  xclip -selection clipboard -i /dev/null >/dev/null 2>&1
   click "$point"
   xdo key ctrl+a ctrl+c
-  sleep 0.3
-  text=$(xclip -o -selection clipboard) || fail "nothing to read in the box at $point"
-  got=$(grep -c . <<<"$text" || true)
-  [ "$got" -eq "$want" ] || fail "the box at $point holds $got lines, not $want: $text"
+  deadline=$(($(now) + 10000000))
+  until clipboard_lines; do
+    (($(now) < deadline)) || fail "after Ctrl+A, Ctrl+C in the box at $point the clipboard holds $got lines, not $want: $text"
+    sleep 0.02
+  done
   echo "box at $point: $got lines"
 done
 if [ -n "$shot" ]; then
-  sleep 0.5
-  import -window "$window" "$shot"
+  # Taken once two pictures in a row are the same: the program has drawn
+  # what the clicks changed. PPM holds the pixels only, no time stamps.
+  same_picture_twice() {
+    import -window "$window" "ppm:$tmp/shot.ppm" && cmp -s "$tmp/shot.ppm" "$tmp/last.ppm" && return 0
+    mv "$tmp/shot.ppm" "$tmp/last.ppm" 2>/dev/null
+    return 1
+  }
+  wait_for "the window to look the same in two pictures in a row" 10 same_picture_twice
+  convert "ppm:$tmp/shot.ppm" "$shot"
   echo "screenshot: $shot"
 fi
 
 click "$exit_at"
-for _ in $(seq 100); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app" 2>/dev/null && fail "the program is still running after the exit button"
+program_ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_for "the program to end after the exit button" 10 program_ended
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
