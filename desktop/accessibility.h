@@ -15,7 +15,7 @@ namespace desktop {
 // any window; prepareForScreenReader does it too.
 void installAccessibleInterfaces();
 
-// For a window buildForm made: top-level windows are reported as frames, so a
+// For a window made from a form: top-level windows are reported as frames, so a
 // screen reader names them by their titles, and a one-line box that gets the
 // focus by Tab is read once, by its label and its text.
 void prepareForScreenReader(QWidget *form);

@@ -11,34 +11,49 @@
 
 #include "desktop/accessibility.h"
 #include "desktop/boxtext.h"
-#include "desktop/formtable.h"
+#include "desktop/formwindow.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace desktop;
 
 namespace {
 
-// A window of the programs' kind: a plain QWidget with controls from a table.
+// A window of the programs' kind: a plain QWidget with a button, a
+// multi-line box, and a one-line box named by its label, readied as a
+// window made from a form is.
 class Window : public QWidget
 {
     Q_OBJECT
 
 public:
     Window()
-        : controls(this)
+        : startButton(new QPushButton(QStringLiteral("Пуск"), this))
+        , listBox(new QPlainTextEdit(this))
+        , countBox(new QLineEdit(this))
     {
-        using enum ControlKind;
-        const WindowLayout layout{QStringLiteral("Окно"), 4500, 3000, {},
-            {
-                {Button, "Command1", {120, 120, 1200, 375}, QStringLiteral("Пуск"), {}, 0},
-                {TextBox, "Text1", {120, 600, 1800, 1200}, {}, {}, 1},
-                {LineBox, "Text2", {2400, 600, 1200, 375}, {}, {}, 2},
-                {Label, "Label2", {2400, 120, 1200, 375}, QStringLiteral("Количество"), {}, 3, {}, "Text2"},
-            }};
-        buildForm(this, layout);
+        setWindowTitle(QStringLiteral("Окно"));
+        resize(300, 200);
+        setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+        startButton->setGeometry(8, 8, 80, 25);
+        listBox->setGeometry(8, 40, 120, 80);
+        listBox->setTabChangesFocus(true);
+        listBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        countBox->setGeometry(160, 40, 80, 25);
+        auto *countLabel = new QLabel(QStringLiteral("Количество"), this);
+        countLabel->setGeometry(160, 8, 80, 25);
+        countLabel->setBuddy(countBox);
+        startButton->setObjectName("startButton");
+        listBox->setObjectName("listBox");
+        countBox->setObjectName("countBox");
+        setTabOrder(startButton, listBox);
+        setTabOrder(listBox, countBox);
+        startButton->setFocus();
+        prepareFormWindow(this);
     }
 
-    FormControls controls;
+    QPushButton *const startButton;
+    QPlainTextEdit *const listBox;
+    QLineEdit *const countBox;
 };
 
 // Counts how often a widget is shown: each showing is what Qt reports to
@@ -171,7 +186,7 @@ void TestAccessibility::announceShowsANotification()
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *button = window.controls.get<QPushButton>("Command1");
+    auto *button = window.startButton;
     QCOMPARE(QApplication::focusWidget(), button);
     const QImage before = window.grab().toImage();
 
@@ -195,7 +210,7 @@ void TestAccessibility::announceShowsANotification()
     QCOMPARE(window.grab().toImage(), before);
     // Tab goes from the button to the next control, not to the notification.
     QTest::keyClick(button, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window.controls.get<QPlainTextEdit>("Text1"));
+    QCOMPARE(QApplication::focusWidget(), window.listBox);
 }
 
 void TestAccessibility::windowsAreFramesNamedByTitle()
@@ -228,7 +243,7 @@ void TestAccessibility::lineBoxTextIsOneRun()
 {
     QFETCH(QString, text);
     Window window;
-    auto *box = window.controls.get<QLineEdit>("Text2");
+    auto *box = window.countBox;
     setBoxText(box, text);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Количество"));
@@ -255,10 +270,10 @@ void TestAccessibility::tabIntoLineBoxSelectsNothing_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<Qt::FocusReason>("reason");
-    QTest::newRow("Tab from the box before it") << "Text1" << Qt::KeyboardModifiers() << Qt::TabFocusReason;
+    QTest::newRow("Tab from the box before it") << "listBox" << Qt::KeyboardModifiers() << Qt::TabFocusReason;
     // Past the last control Shift+Tab goes round to the first.
     QTest::newRow("Shift+Tab from the button after it")
-        << "Command1" << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::BacktabFocusReason;
+        << "startButton" << Qt::KeyboardModifiers(Qt::ShiftModifier) << Qt::BacktabFocusReason;
 }
 
 void TestAccessibility::tabIntoLineBoxSelectsNothing()
@@ -269,9 +284,9 @@ void TestAccessibility::tabIntoLineBoxSelectsNothing()
     Window window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *box = window.controls.get<QLineEdit>("Text2");
+    auto *box = window.countBox;
     setBoxText(box, QStringLiteral(" 7"));
-    auto *start = window.controls.get<QWidget>(qPrintable(from));
+    auto *start = window.findChild<QWidget *>(from);
     start->setFocus();
     FocusReasons reasons;
     box->installEventFilter(&reasons); // the last installed sees the focus first
@@ -304,8 +319,8 @@ void TestAccessibility::programWritesPutCaretAtStart()
     twin.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(QTest::qWaitForWindowExposed(&twin));
-    auto *box = window.controls.get<QPlainTextEdit>("Text1");
-    auto *plain = twin.controls.get<QPlainTextEdit>("Text1");
+    auto *box = window.listBox;
+    auto *plain = twin.listBox;
     const auto write = [&](const QString &line) {
         appendLine(box, line);
         QTextCursor end(plain->document());
@@ -331,7 +346,7 @@ void TestAccessibility::programWritesPutCaretAtStart()
 
     setBoxText(box, QString());
     QCOMPARE(box->textCursor().position(), 0);
-    auto *count = window.controls.get<QLineEdit>("Text2");
+    auto *count = window.countBox;
     setBoxText(count, QStringLiteral(" 12"));
     QCOMPARE(count->cursorPosition(), 0);
     appendLine(count, QStringLiteral("3"));
@@ -372,9 +387,9 @@ void TestAccessibility::lineBoxFocusEvents()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto *box = window.controls.get<QLineEdit>("Text2");
+    auto *box = window.countBox;
     setBoxText(box, QStringLiteral(" 7"));
-    auto *start = window.controls.get<QWidget>(qPrintable(from));
+    auto *start = window.findChild<QWidget *>(from);
     start->setFocus();
     EventCapture capture;
     QTest::keyClick(start, Qt::Key_Tab, modifiers);
