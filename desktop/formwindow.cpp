@@ -1,6 +1,9 @@
 #include "formwindow.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVariant>
@@ -9,6 +12,7 @@
 #include <algorithm>
 
 #include "accessibility.h"
+#include "framecontrast_p.h"
 
 namespace desktop {
 
@@ -56,6 +60,35 @@ void useDesignFont(QWidget *widget)
     widget->setFont(chosen);
 }
 
+// A caption that wraps is made smaller, a quarter point at a time, until its
+// lines fit its label and keep clear of the controls beside it (a family
+// taller or wider than the form's would reach the box below it).
+void fitCaption(QLabel *label)
+{
+    if (!label->wordWrap() || label->text().isEmpty())
+        return;
+    QRect room = label->contentsRect();
+    for (const QWidget *sibling : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (sibling == label || qobject_cast<const QLabel *>(sibling))
+            continue;
+        const QRect other = sibling->geometry().translated(-label->pos()).adjusted(-1, -1, 1, 1);
+        if (!other.intersects(room))
+            continue;
+        // What of the label lies above the control, or else below it.
+        if (other.top() > room.top())
+            room.setBottom(other.top() - 1);
+        else
+            room.setTop(other.bottom() + 1);
+    }
+    QFont font = label->font();
+    const int flags = int(label->alignment()) | Qt::TextWordWrap;
+    const auto fits = [&] { return room.contains(QFontMetrics(font, label).boundingRect(room, flags, label->text())); };
+    while (!fits() && font.pointSizeF() > 1)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    if (font != label->font())
+        label->setFont(font);
+}
+
 } // namespace
 
 void prepareFormWindow(QWidget *window)
@@ -75,6 +108,15 @@ void prepareFormWindow(QWidget *window)
         document->setDocumentMargin(0);
         document->setUndoRedoEnabled(true);
     }
+    for (QLabel *label : window->findChildren<QLabel *>())
+        fitCaption(label);
+
+    auto *frames = new FrameContrastStyle;
+    frames->setParent(window);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
+            || qobject_cast<QPlainTextEdit *>(widget))
+            widget->setStyle(frames);
     prepareForScreenReader(window);
 }
 

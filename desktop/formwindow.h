@@ -10,6 +10,10 @@ namespace desktop {
 //   property for a size the form's whole points cannot hold (9.75 pt);
 // - the text of each multi-line box starts right inside its frame, so the
 //   lines the programs write fit the boxes sized for them;
+// - a caption that the family drawn here would wrap past its label, or onto
+//   the box beside it, is made smaller until it fits;
+// - the frames of boxes and buttons stand out from the window, and the one
+//   with the keyboard focus from the others, under any palette;
 // - what a screen reader needs (prepareForScreenReader).
 // Call it once, right after setupUi.
 void prepareFormWindow(QWidget *window);

@@ -54,4 +54,13 @@ QString resultLine(const RunnerResult &result)
     return result.surname + QStringLiteral(" - ") + numbers::numberText(result.seconds) + QStringLiteral(" с");
 }
 
+QStringList everyResultLine()
+{
+    QStringList lines;
+    for (const QString &surname : roster())
+        for (int seconds = drawTime(0); seconds <= drawTime(std::nextafter(1.0, 0.0)); ++seconds)
+            lines << resultLine({surname, seconds});
+    return lines;
+}
+
 } // namespace racetally

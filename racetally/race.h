@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -42,5 +43,8 @@ int countPasses(const RaceResults &results);
 
 // "Анфилатова -  73 с": the number text brings its own leading blank.
 QString resultLine(const RunnerResult &result);
+
+// Every line resultLine can give: each runner of the roster at each time.
+QStringList everyResultLine();
 
 } // namespace racetally
