@@ -11,6 +11,8 @@
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -26,7 +28,7 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-QString answer(const QString &program, const QString &description, bool help)
+QString helpOrVersionText(const QString &program, const QString &description, bool help)
 {
     if (!help)
         return QStringLiteral("%1 %2\n").arg(program, QStringLiteral(PROGRAM_VERSION));
@@ -43,7 +45,7 @@ QString answer(const QString &program, const QString &description, bool help)
 }
 
 // --help, --version, -h, -v and their compacted forms such as -hv.
-bool isAnswer(const QString &argument)
+bool isHelpOrVersion(const QString &argument)
 {
     return argument == u"--help" || argument == u"--version"
         || (argument.size() > 1 && argument.startsWith(u'-')
@@ -58,7 +60,7 @@ QString wrongArgument(const QStringList &arguments)
     for (const QString &argument : arguments.mid(1)) {
         if (argument == u"--")
             break; // only positional arguments follow
-        if (argument.size() < 2 || !argument.startsWith(u'-') || isAnswer(argument))
+        if (argument.size() < 2 || !argument.startsWith(u'-') || isHelpOrVersion(argument))
             continue;
         const QString name = argument.section(u'=', 0, 0);
         if (name == u"--help" || name == u"--version")
@@ -70,7 +72,7 @@ QString wrongArgument(const QStringList &arguments)
 }
 
 // A display as the environment names it: "Wayland «w» (WAYLAND_DISPLAY)".
-QString named(const QString &display, const char *variable)
+QString displayDescription(const QString &display, const char *variable)
 {
     const QString value = qEnvironmentVariable(variable);
     return value.isEmpty() ? QStringLiteral("%1 (%2 не задан)").arg(display, QLatin1String(variable))
@@ -84,15 +86,25 @@ xcb_connection_t *xAnswered = nullptr;
 bool xAnswers(const QByteArray &display)
 {
     xcb_connection_t *connection = xcb_connect(display.isNull() ? nullptr : display.constData(), nullptr);
-    if (xcb_connection_has_error(connection) == 0)
-        return (xAnswered = connection) != nullptr;
+    if (xcb_connection_has_error(connection) == 0) {
+        xAnswered = connection;
+        return true;
+    }
     xcb_disconnect(connection);
     return false;
 }
 
 bool waylandAnswers()
 {
-    wl_display *display = wl_display_connect(nullptr); // WAYLAND_SOCKET or WAYLAND_DISPLAY, as for Qt
+    // A socket handed down (WAYLAND_SOCKET) serves one connection: libwayland
+    // takes it and unsets the variable, so it is Qt's to connect through. It
+    // is there when the descriptor is open.
+    if (const QByteArray socket = qgetenv("WAYLAND_SOCKET"); !socket.isEmpty()) {
+        bool number = false;
+        const int fd = socket.toInt(&number);
+        return number && fcntl(fd, F_GETFD) != -1;
+    }
+    wl_display *display = wl_display_connect(nullptr); // WAYLAND_DISPLAY, as for Qt
     if (display != nullptr)
         wl_display_disconnect(display);
     return display != nullptr;
@@ -130,9 +142,9 @@ QString unreachable(const QString &platforms, const QByteArray &display, const Q
         const bool x = name.compare(u"xcb", Qt::CaseInsensitive) == 0;
         const bool wayland = name.startsWith(u"wayland", Qt::CaseInsensitive);
         const QString failure = x
-            ? (display.isNull() ? named(QStringLiteral("дисплею X"), "DISPLAY")
+            ? (display.isNull() ? displayDescription(QStringLiteral("дисплею X"), "DISPLAY")
                                 : QStringLiteral("дисплею X «%1»").arg(QString::fromLocal8Bit(display)))
-            : wayland ? named(QStringLiteral("Wayland"), "WAYLAND_DISPLAY")
+            : wayland ? displayDescription(QStringLiteral("Wayland"), "WAYLAND_DISPLAY")
                       : QStringLiteral("платформа Qt «%1» не запустилась").arg(name);
         QStringList &failures = x || wayland ? displays : others;
         if (failures.contains(failure))
@@ -163,12 +175,12 @@ std::optional<int> startApplication(
     int answers = 1;
     for (; answers < argc; ++answers) {
         const QString argument = QString::fromLocal8Bit(argv[answers]);
-        if (!isAnswer(argument))
+        if (!isHelpOrVersion(argument))
             break; // Qt's options and every mistake are the application object's to see
         help = help || argument == u"--help" || (!argument.startsWith(u"--") && argument.contains(u'h'));
     }
     if (argc > 1 && answers == argc) {
-        print(stdout, answer(program, description, help));
+        print(stdout, helpOrVersionText(program, description, help));
         return 0;
     }
 
@@ -240,7 +252,7 @@ std::optional<int> startApplication(
         return 2;
     }
     if (parser.isSet(helpOption) || parser.isSet(versionOption)) {
-        print(stdout, answer(program, description, parser.isSet(helpOption)));
+        print(stdout, helpOrVersionText(program, description, parser.isSet(helpOption)));
         return 0;
     }
     if (!noWindow.isEmpty()) {

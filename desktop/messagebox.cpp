@@ -57,8 +57,9 @@ const QLatin1String failureReportName("failureReport");
 void showProblemBox(QWidget *window, const QString &text)
 {
     QMessageBox *box = answerBox(QMessageBox::Warning, window ? window->windowTitle() : QString(), text, window);
-    // exec() alone would block every window of the program, not just this one.
-    box->setWindowModality(Qt::WindowModal);
+    // Modal to the whole program, as exec() makes it: each program has the
+    // one window, and nothing else may start while the user reads the box.
+    box->setWindowModality(Qt::ApplicationModal);
     box->exec();
 }
 

@@ -1,6 +1,11 @@
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Runs the real programs: what --help, --version and a wrong option do must
 // happen before any window opens, so each run has to end on its own.
@@ -13,6 +18,8 @@ private slots:
     void options();
     void qtMessagesWhenTheWindowOpens_data();
     void qtMessagesWhenTheWindowOpens();
+    void waylandSocketIsLeftToQt_data() { qtMessagesWhenTheWindowOpens_data(); }
+    void waylandSocketIsLeftToQt();
 };
 
 void TestCommandLine::options_data()
@@ -260,6 +267,35 @@ void TestCommandLine::qtMessagesWhenTheWindowOpens()
     process.waitForFinished();
     QVERIFY2(stdErr.startsWith(warning), stdErr.constData());
     QVERIFY2(running, "the program ended instead of opening its window");
+}
+
+// A compositor that starts its client hands it a connected socket
+// (WAYLAND_SOCKET). The program must leave it for Qt to talk through: the
+// first Wayland requests arrive at the compositor's end.
+void TestCommandLine::waylandSocketIsLeftToQt()
+{
+    QFETCH(QString, binary);
+    int ends[2];
+    QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const auto closeOurEnd = qScopeGuard([&] { close(ends[0]); });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_SOCKET"), QString::number(ends[1]));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(binary, QStringList());
+    close(ends[1]); // the program's end is the program's alone now
+    QVERIFY(process.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        process.kill();
+        process.waitForFinished();
+    });
+    pollfd compositor{ends[0], POLLIN, 0};
+    QCOMPARE(poll(&compositor, 1, 20000), 1);
+    char request[64];
+    QVERIFY2(read(ends[0], request, sizeof request) > 0, "the socket was closed before Qt could use it");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

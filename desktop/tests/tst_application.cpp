@@ -119,9 +119,9 @@ void TestProgram::problemBoxOverItsWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     bool met = false;
     meetNextMessageBox(&window, [&](QMessageBox *box) {
-        // Over its window, and modal to it alone.
+        // Over its window, and modal to the whole program.
         QCOMPARE(box->parentWidget(), &window);
-        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QCOMPARE(QApplication::activeModalWidget(), box);
         checkAnswerBox(box, QMessageBox::Warning, "Form1", "Не удалось прочитать файл slova.txt:\nпапка /tmp/x",
             "---------------------------\nForm1\n---------------------------\n"
