@@ -547,8 +547,9 @@ def vowelsort(desktop, log, binary, workdir, words):
         fail(f"vowelsort ended with status {app.returncode}")
 
 
-def main():
-    racetally_binary, vowelsort_binary, words = (os.path.realpath(a) for a in sys.argv[1:4])
+def run_session(body):
+    """Makes the private session, calls body(desktop, log, workdir) in it,
+    and ends everything it started."""
     for program in ["orca", "speech-dispatcher", "Xvfb", "openbox", "dbus-daemon", "xdotool", "xclip", "xprop"]:
         if not shutil.which(program):
             skip(f"{program} is not installed")
@@ -640,17 +641,25 @@ def main():
         desktop = Desktop(env, log, orca.pid)
         workdir = os.path.join(tmp, "work")
         os.mkdir(workdir)
-        racetally(desktop, log, racetally_binary, workdir)
-        vowelsort(desktop, log, vowelsort_binary, workdir, words)
-        print("heard:")
-        for phrase in log.spoken():
-            print(f"  «{phrase}»")
+        body(desktop, log, workdir)
     finally:
         kill_everything()
         if keep:
             print(f"kept {tmp}")
         else:
             shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    racetally_binary, vowelsort_binary, words = (os.path.realpath(a) for a in sys.argv[1:4])
+
+    def both(desktop, log, workdir):
+        racetally(desktop, log, racetally_binary, workdir)
+        vowelsort(desktop, log, vowelsort_binary, workdir, words)
+        print("heard:")
+        for phrase in log.spoken():
+            print(f"  «{phrase}»")
+    run_session(both)
 
 
 if __name__ == "__main__":
