@@ -37,10 +37,12 @@ void WordWindow::countWords()
         return;
     }
     wordsFormat = read->format;
+    QStringList lines;
     for (int i = 0; i < wordCount; ++i) {
         words[i] = {read->words[i], countVowels(read->words[i])};
-        desktop::appendLine(ui->readBox, wordLine(words[i]));
+        lines << wordLine(words[i]);
     }
+    desktop::appendLines(ui->readBox, lines);
     desktop::announce(this, QStringLiteral("Прочитано %1 слов, гласные подсчитаны.").arg(wordCount));
 }
 
@@ -49,8 +51,10 @@ void WordWindow::countWords()
 void WordWindow::sortAndSave()
 {
     words = exchangeSort(words);
+    QStringList lines;
     for (const CountedWord &word : words)
-        desktop::appendLine(ui->sortedBox, wordLine(word));
+        lines << wordLine(word);
+    desktop::appendLines(ui->sortedBox, lines);
 
     QString problem;
     if (!appendWords(sortFileName, words, wordsFormat, problem))
