@@ -525,7 +525,8 @@ def vowelsort(desktop, log, binary, workdir, words):
     desktop.press(["Return"], "the start button again", "Пуск")
 
     shutil.copy(words, os.path.join(workdir, "slova.txt"))
-    desktop.press(["space"], "the outcome of the reading", r"Прочитано 10 слов, гласные подсчитаны\.")
+    desktop.press(["space"], "the outcome of the reading",
+                  r"Прочитано 10 слов; больше всего гласных в слове «черепаха»: 4\.")
     desktop.key("shift+Tab")
     first = desktop.box_text(atspi_app, "Исходный массив").split("\n")[0]
     desktop.press(["shift+Tab"], "the first line of the words read", re.escape(first))
@@ -533,7 +534,8 @@ def vowelsort(desktop, log, binary, workdir, words):
     for _ in range(3):
         desktop.key("Tab")
     desktop.press(["Tab"], "the sort button", "^Сортировка")
-    desktop.press(["space"], "the outcome of the sort", r"Слова отсортированы и дописаны в sort\.txt\.")
+    desktop.press(["space"], "the outcome of the sort",
+                  r"Отсортировано: первое слово — «брр», последнее — «черепаха»; слова дописаны в sort\.txt\.")
     desktop.key("shift+Tab", "shift+Tab")
     first = desktop.box_text(atspi_app, "Сортировка").split("\n")[0]
     desktop.press(["shift+Tab"], "the first line of the sorted words", re.escape(first))

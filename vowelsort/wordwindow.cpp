@@ -43,7 +43,7 @@ void WordWindow::countWords()
         lines << wordLine(words[i]);
     }
     desktop::appendLines(ui->readBox, lines);
-    desktop::announce(this, QStringLiteral("Прочитано %1 слов, гласные подсчитаны.").arg(wordCount));
+    desktop::announce(this, countSentence(words));
 }
 
 // Sorts the words held by their counts, lists them, and appends them to
@@ -60,7 +60,7 @@ void WordWindow::sortAndSave()
     if (!appendWords(sortFileName, words, wordsFormat, problem))
         report(this, problem);
     else
-        desktop::announce(this, QStringLiteral("Слова отсортированы и дописаны в %1.").arg(sortFileName));
+        desktop::announce(this, sortSentence(words, sortFileName));
 }
 
 } // namespace vowelsort
