@@ -279,50 +279,32 @@ public:
         return {};
     }
 
-    // Lines are the lines the box shows, a wrapped paragraph several.
+    // Lines are the lines the box shows, a wrapped paragraph several, each
+    // without its line end: Qt's bridge gives a range's rectangle as that of
+    // its characters up to and including the one at its end offset, and the
+    // line end stands on its own line where the next line's first character
+    // does not.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-        *start = *end = -1;
-        const int count = characterCount();
-        if (offset < 0 || offset > count)
-            return {};
-        if (offset == count && offset > 0)
-            offset = count - 1; // at the very end: the last line
-        lineAround(offset, start, end);
-        return text(*start, *end);
+        return lineText(lineAt(offset), start, end);
     }
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
-        *start = *end = -1;
-        if (offset < 0 || offset > characterCount())
-            return {};
-        int lineStart = 0, lineEnd = 0;
-        lineAround(std::min(offset, std::max(characterCount() - 1, 0)), &lineStart, &lineEnd);
-        if (lineStart == 0)
-            return {};
-        lineAround(lineStart - 1, start, end);
-        return text(*start, *end);
+        const ShownLine line = lineAt(offset);
+        return lineText(line.start > 0 ? lineAt(line.start - 1) : ShownLine(), start, end);
     }
 
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
-        *start = *end = -1;
-        const int count = characterCount();
-        if (offset < 0 || offset >= count)
-            return {};
-        int lineStart = 0, lineEnd = 0;
-        lineAround(offset, &lineStart, &lineEnd);
-        if (lineEnd >= count)
-            return {};
-        lineAround(lineEnd, start, end);
-        return text(*start, *end);
+        const ShownLine line = lineAt(offset);
+        return lineText(line.start >= 0 ? lineAt(line.next) : ShownLine(), start, end);
     }
 
     void deleteText(int start, int end) override
@@ -355,22 +337,35 @@ private:
         return cursor;
     }
 
-    // The shown line that holds offset (0 to characterCount() - 1, or 0 in an
-    // empty box): from its first character to past its line end.
-    void lineAround(int offset, int *start, int *end) const
+    struct ShownLine {
+        int start = -1; // none
+        int end = -1; // at its line end, or where the next shown line starts
+        int next = -1; // where the next shown line starts
+    };
+
+    // The shown line that holds offset, 0 to characterCount(): the offset
+    // after the last line end is on an empty line of its own.
+    ShownLine lineAt(int offset) const
     {
+        if (offset < 0 || offset > characterCount())
+            return {};
         const QTextBlock block = box()->document()->findBlock(offset);
+        const int blockEnd = block.position() + block.length(); // past its line end
         const QTextLayout *layout = block.layout();
-        const int inBlock = offset - block.position();
-        const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
-        if (!line.isValid()) { // not laid out: the paragraph
-            *start = block.position();
-            *end = std::min(block.position() + block.length(), characterCount());
-            return;
-        }
-        *start = block.position() + line.textStart();
+        const QTextLine line = layout ? layout->lineForTextPosition(offset - block.position()) : QTextLine();
+        if (!line.isValid()) // not laid out: the paragraph
+            return {block.position(), blockEnd - 1, blockEnd};
+        const int start = block.position() + line.textStart();
+        const int end = start + line.textLength();
         const bool lastLine = line.lineNumber() == layout->lineCount() - 1;
-        *end = std::min(*start + line.textLength() + (lastLine ? 1 : 0), characterCount());
+        return {start, lastLine ? blockEnd - 1 : end, lastLine ? blockEnd : end};
+    }
+
+    QString lineText(const ShownLine &line, int *start, int *end) const
+    {
+        *start = line.start;
+        *end = line.end;
+        return line.start < 0 ? QString() : text(line.start, line.end);
     }
 };
 

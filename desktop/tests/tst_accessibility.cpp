@@ -400,13 +400,28 @@ void TestAccessibility::textBoxCharactersWhereDrawn()
         QCOMPARE(text->offsetAtPoint(text->characterRect(offset).center()), offset);
     QCOMPARE(text->offsetAtPoint(viewport.topLeft() - QPoint(5, 5)), -1);
 
+    // Lines as shown, each up to its line end; after the last line end an
+    // empty line.
     int start = -1, end = -1;
-    QCOMPARE(text->textAtOffset(second + 2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка\n"));
+    QCOMPARE(text->textAtOffset(second + 2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка"));
     QCOMPARE(start, second);
+    QCOMPARE(end, 20);
+    QCOMPARE(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textAtOffset(6, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка"));
+    QCOMPARE(text->textBeforeOffset(second, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textBeforeOffset(3, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(text->textAfterOffset(second, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(start, 21);
     QCOMPARE(end, 21);
-    QCOMPARE(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая\n"));
-    QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка\n"));
-    QCOMPARE(text->textBeforeOffset(second, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая\n"));
+    QCOMPARE(text->textAtOffset(21, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(start, 21);
+    // A line's rectangle as the bridge makes it, from its first character to
+    // the one at its end offset, is one line high.
+    QRect line = text->characterRect(second);
+    for (int offset = second + 1; offset <= 20; ++offset)
+        line |= text->characterRect(offset);
+    QCOMPARE(line.height(), below.height());
 }
 
 // Offsets a screen reader passes beyond the text give nothing and warn of
