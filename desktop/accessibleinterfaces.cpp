@@ -1,16 +1,15 @@
 #include "accessibleinterfaces_p.h"
 
 #include <QAccessibleWidget>
-
-#include <algorithm>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
 
 #include "announcer_p.h"
 

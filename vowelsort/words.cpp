@@ -99,9 +99,8 @@ QString sortSentence(const CountedWords &sorted, const QString &fileName)
     static_assert(wordCount == 10, "worded for ten lines");
     if (std::none_of(sorted.begin(), sorted.end(), isRead))
         return QStringLiteral("Слова ещё не прочитаны: в %1 дописано 10 пустых строк.").arg(fileName);
-    const auto name = [](const CountedWord &word) {
-        return isRead(word) ? quoted(word.text) : QStringLiteral("пустая строка");
-    };
+    const auto name
+        = [](const CountedWord &word) { return isRead(word) ? quoted(word.text) : QStringLiteral("пустая строка"); };
     return QStringLiteral("Отсортировано: первое слово — %1, последнее — %2; слова дописаны в %3.")
         .arg(name(sorted.front()), name(sorted.back()), fileName);
 }

@@ -387,7 +387,8 @@ void TestAccessibility::textBoxCharactersWhereDrawn()
     QVERIFY(!first.isEmpty());
     QVERIFY(!below.isEmpty());
     QCOMPARE(below.left(), first.left());
-    QVERIFY2(below.top() > first.bottom(), qPrintable(QStringLiteral("line 1 at %1, line 2 at %2").arg(first.top()).arg(below.top())));
+    QVERIFY2(below.top() > first.bottom(),
+        qPrintable(QStringLiteral("line 1 at %1, line 2 at %2").arg(first.top()).arg(below.top())));
     const QRect viewport(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size());
     QVERIFY(viewport.contains(first));
     QVERIFY(viewport.contains(below));

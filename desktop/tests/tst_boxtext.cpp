@@ -90,8 +90,9 @@ void TestBoxText::appendLinesIsOneEdit()
         lines << QStringLiteral("Строка %1").arg(i);
     const QString added = lines.join("\r\n") + "\r\n";
     QList<QList<int>> changes;
-    connect(box.document(), &QTextDocument::contentsChange, this,
-        [&changes](int position, int removed, int added) { changes.append({position, removed, added}); });
+    connect(box.document(), &QTextDocument::contentsChange, this, [&changes](int position, int removed, int added) {
+        changes.append({position, removed, added});
+    });
 
     desktop::appendLines(&box, lines);
     QCOMPARE(changes.size(), 1);
