@@ -10,7 +10,8 @@ namespace desktop {
 // The accessibility factory of the programs: a top-level window class derived
 // straight from QWidget is reported as a window named by its title, an
 // announcer as a notification, a one-line box with its text as one
-// attribute run. Null for every other object, which Qt's own factory serves.
+// attribute run, a multi-line box with each character where it is drawn.
+// Null for every other object, which Qt's own factory serves.
 QAccessibleInterface *programInterfaces(const QString &className, QObject *object);
 
 // A one-line box selects its text when Tab brings the focus in, before Qt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 namespace desktop {
@@ -14,12 +15,24 @@ namespace desktop {
 // factories class by class, most derived first). The widget is one pixel
 // large, draws nothing and takes no focus, so the window looks and behaves
 // as before.
+//
+// Once its showing has been reported the widget is hidden again, on the next
+// turn of the event loop: Orca reads the sentence from the object when it
+// takes up the event, and a hidden object still has its name, but flat
+// review and say-all, which read what is showing, no longer meet the
+// sentence after it has been said.
 class Announcer : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit Announcer(QWidget *window);
+
+    // Shows sentence, and hides it again on the next turn.
+    void say(const QString &sentence);
+
+private:
+    QTimer hideLater;
 };
 
 } // namespace desktop

@@ -71,6 +71,18 @@ void setBoxText(QWidget *box, const QString &text)
 
 void appendLine(QWidget *box, const QString &line)
 {
+    appendLines(box, {line});
+}
+
+void appendLines(QWidget *box, const QStringList &lines)
+{
+    if (!qobject_cast<QPlainTextEdit *>(box) && !qobject_cast<QLineEdit *>(box))
+        notABox(box);
+    if (lines.isEmpty())
+        return; // nothing written, the caret left where it is
+    QString text;
+    for (const QString &line : lines)
+        text += line + lineEnd;
     if (auto *edit = qobject_cast<QPlainTextEdit *>(box)) {
         // What the program writes is no undo step, and it forgets the steps
         // before it, as setting the text does. Turning undo off clears the
@@ -79,12 +91,11 @@ void appendLine(QWidget *box, const QString &line)
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
-        end.insertText(toParagraphs(line + lineEnd));
+        end.insertText(toParagraphs(text));
         document->setUndoRedoEnabled(true);
-    } else if (auto *oneLine = qobject_cast<QLineEdit *>(box)) {
-        oneLine->setText(oneLine->text() + line + lineEnd);
     } else {
-        notABox(box);
+        auto *oneLine = static_cast<QLineEdit *>(box);
+        oneLine->setText(oneLine->text() + text);
     }
     caretToStart(box);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,5 +22,10 @@ void setBoxText(QWidget *box, const QString &text);
 // The box's text becomes its current text + line + CR LF. Appends at the end
 // instead of rewriting the whole text, so the cost does not grow with the box.
 void appendLine(QWidget *box, const QString &line);
+
+// The same for each of lines in turn, written in one edit: a screen reader
+// hears of one insertion, not of one for each line, and the box is laid out
+// once. No lines write nothing and leave the caret where it is.
+void appendLines(QWidget *box, const QStringList &lines);
 
 } // namespace desktop

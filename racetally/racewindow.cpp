@@ -30,10 +30,16 @@ RaceWindow::~RaceWindow() = default;
 void RaceWindow::runRace()
 {
     const RaceResults results = drawRace(fractions);
-    for (const RunnerResult &result : results)
-        desktop::appendLine(ui->timesBox, resultLine(result));
-    for (const RunnerResult &result : results)
-        desktop::appendLine(passed(result) ? ui->passedBox : ui->failedBox, result.surname);
+    QStringList times, passedNames, failedNames;
+    for (const RunnerResult &result : results) {
+        times << resultLine(result);
+        (passed(result) ? passedNames : failedNames) << result.surname;
+    }
+    // Each box in one write: a screen reader hears of three insertions,
+    // not of twenty, and speaks the outcome the sooner.
+    desktop::appendLines(ui->timesBox, times);
+    desktop::appendLines(ui->passedBox, passedNames);
+    desktop::appendLines(ui->failedBox, failedNames);
     const int passes = countPasses(results);
     desktop::setBoxText(ui->passCountBox, numbers::numberText(passes));
     desktop::announce(this, QStringLiteral("Результаты записаны: зачёт — %1 из %2.").arg(passes).arg(runnerCount));

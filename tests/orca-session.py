@@ -216,7 +216,7 @@ class SpeechLog:
                 phrase = found.group(1)
             else:
                 phrase += "\n" + line.lstrip()
-            end = re.search(r"'\s*(?:\{[^{}]*\})?\s*$", phrase)
+            end = re.search(r"'\s*(?:\[?\{[^{}]*\}\]?|None)?\s*$", phrase)
             if end:
                 result.append(phrase[:end.start()])
                 phrase = None
@@ -440,10 +440,50 @@ def spoken_once(log, since, text):
     return sum(phrase.count(text) for phrase in log.spoken(since))
 
 
+def flat_review(desktop, log, lines):
+    """Reads the window line by line in flat review, from its top, and leaves
+    flat review; gives what Orca said."""
+    desktop.settle()
+    since = log.mark()
+    desktop.key("KP_Up", "Insert+KP_Home", *["KP_Page_Up"] * lines)
+    desktop.settle()
+    heard = log.spoken(since)
+    desktop.key("KP_Subtract")
+    desktop.settle()
+    return heard
+
+
+def no_stale_sentence(heard, sentence):
+    if any(sentence in phrase for phrase in heard):
+        fail(f"flat review still meets the announcement «{sentence}»: {heard}")
+
+
+def box_lines_one_at_a_time(heard, lines):
+    """A box's lines come in flat review's lines one after another, each
+    first met in a later line than the one before. (A line can be in two
+    boxes at once, so what matters is where each is first met.)"""
+    found = []
+    for line in lines:
+        where = next((i for i, phrase in enumerate(heard) if line in phrase), None)
+        if where is None:
+            fail(f"flat review did not read the box's line «{line}»: {heard}")
+        if found and where <= found[-1]:
+            fail(f"flat review reads «{line}» with the box's line before it: {heard}")
+        found.append(where)
+
+
+def no_qt_warnings(name, stderr_path):
+    with open(stderr_path, encoding="utf-8", errors="replace") as stderr:
+        text = stderr.read()
+    if "out of range" in text or "QTextCursor::setPosition" in text:
+        fail(f"{name} warned on its standard error: {text}")
+
+
 def racetally(desktop, log, binary, workdir):
     print("racetally")
     since = log.mark()
-    app = start([binary], cwd=workdir, env=desktop.env)
+    stderr_path = os.path.join(workdir, "racetally.err")
+    app = start([binary], cwd=workdir, env=desktop.env, stderr=open(stderr_path, "w"))
     title = "РЕЗУЛЬТАТЫ  кросса"
     log.wait_for("the window's title as a frame", re.escape(title) + ".*рамка", since, START_SECONDS)
     log.wait_for("the first button", "Сброс", since)
@@ -455,6 +495,11 @@ def racetally(desktop, log, binary, workdir):
                           r"Результаты записаны: зачёт — \d+ из 10\.")
     phrase = next(p for p in log.spoken(since) if "Результаты записаны" in p)
     passed = re.search(r"(\d+) из 10", phrase).group(1)
+    # The sentence is said and gone: flat review reads the window without it,
+    # and each result box a line at a time.
+    heard = flat_review(desktop, log, 14)
+    no_stale_sentence(heard, "Результаты записаны")
+    box_lines_one_at_a_time(heard, desktop.box_text(atspi_app, "Фамилии бегунов").split("\n")[:4])
 
     desktop.key("Tab")  # «Выход»
     for label in ["Зачет ", "Н/З", "Фамилии бегунов"]:
@@ -463,6 +508,15 @@ def racetally(desktop, log, binary, workdir):
             desktop.press(["Tab"], f"the first line of «{label}»", re.escape(first))
         else:  # all ten may pass, or none
             desktop.press(["Tab"], f"the empty box «{label}»", re.escape(label.strip()))
+    # Say-all from the start of the results to their last line.
+    last = desktop.box_text(atspi_app, "Фамилии бегунов").rstrip("\n").split("\n")[-1]
+    since = log.mark()
+    desktop.key("KP_Add")
+    # Say-all goes on line by line as the speech goes: its log names each line.
+    if not log.until(lambda: any("SAY ALL:" in line and last in line for line in log.lines[since:]),
+                     SPEECH_SECONDS):
+        fail(f"say-all did not reach the last result «{last}» within {SPEECH_SECONDS} s")
+    desktop.settle()
 
     since = desktop.press(["Tab"], "the count box's label", "Количество зачёт")
     log.wait_for("the count", rf"\b{passed}\b", since)
@@ -488,12 +542,14 @@ def racetally(desktop, log, binary, workdir):
     wait_until("racetally to end", lambda: app.poll() is not None)
     if app.returncode != 0:
         fail(f"racetally ended with status {app.returncode}")
+    no_qt_warnings("racetally", stderr_path)
 
 
 def vowelsort(desktop, log, binary, workdir, words):
     print("vowelsort")
     since = log.mark()
-    app = start([binary], cwd=workdir, env=desktop.env)
+    stderr_path = os.path.join(workdir, "vowelsort.err")
+    app = start([binary], cwd=workdir, env=desktop.env, stderr=open(stderr_path, "w"))
     log.wait_for("the window's title as a frame", "Form1.*рамка", since, START_SECONDS)
     log.wait_for("the first box", "Исходный массив", since)
     atspi_app = desktop.use(app)
@@ -525,7 +581,8 @@ def vowelsort(desktop, log, binary, workdir, words):
     desktop.press(["Return"], "the start button again", "Пуск")
 
     shutil.copy(words, os.path.join(workdir, "slova.txt"))
-    desktop.press(["space"], "the outcome of the reading", r"Прочитано 10 слов, гласные подсчитаны\.")
+    desktop.press(["space"], "the outcome of the reading",
+                  r"Прочитано 10 слов; больше всего гласных в слове «черепаха»: 4\.")
     desktop.key("shift+Tab")
     first = desktop.box_text(atspi_app, "Исходный массив").split("\n")[0]
     desktop.press(["shift+Tab"], "the first line of the words read", re.escape(first))
@@ -533,7 +590,11 @@ def vowelsort(desktop, log, binary, workdir, words):
     for _ in range(3):
         desktop.key("Tab")
     desktop.press(["Tab"], "the sort button", "^Сортировка")
-    desktop.press(["space"], "the outcome of the sort", r"Слова отсортированы и дописаны в sort\.txt\.")
+    desktop.press(["space"], "the outcome of the sort",
+                  r"Отсортировано: первое слово — «брр», последнее — «черепаха»; слова дописаны в sort\.txt\.")
+    heard = flat_review(desktop, log, 14)
+    no_stale_sentence(heard, "Отсортировано")
+    box_lines_one_at_a_time(heard, desktop.box_text(atspi_app, "Сортировка").split("\n")[:4])
     desktop.key("shift+Tab", "shift+Tab")
     first = desktop.box_text(atspi_app, "Сортировка").split("\n")[0]
     desktop.press(["shift+Tab"], "the first line of the sorted words", re.escape(first))
@@ -545,10 +606,12 @@ def vowelsort(desktop, log, binary, workdir, words):
     wait_until("vowelsort to end", lambda: app.poll() is not None)
     if app.returncode != 0:
         fail(f"vowelsort ended with status {app.returncode}")
+    no_qt_warnings("vowelsort", stderr_path)
 
 
-def main():
-    racetally_binary, vowelsort_binary, words = (os.path.realpath(a) for a in sys.argv[1:4])
+def run_session(body):
+    """Makes the private session, calls body(desktop, log, workdir) in it,
+    and ends everything it started."""
     for program in ["orca", "speech-dispatcher", "Xvfb", "openbox", "dbus-daemon", "xdotool", "xclip", "xprop"]:
         if not shutil.which(program):
             skip(f"{program} is not installed")
@@ -640,17 +703,25 @@ def main():
         desktop = Desktop(env, log, orca.pid)
         workdir = os.path.join(tmp, "work")
         os.mkdir(workdir)
-        racetally(desktop, log, racetally_binary, workdir)
-        vowelsort(desktop, log, vowelsort_binary, workdir, words)
-        print("heard:")
-        for phrase in log.spoken():
-            print(f"  «{phrase}»")
+        body(desktop, log, workdir)
     finally:
         kill_everything()
         if keep:
             print(f"kept {tmp}")
         else:
             shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    racetally_binary, vowelsort_binary, words = (os.path.realpath(a) for a in sys.argv[1:4])
+
+    def both(desktop, log, workdir):
+        racetally(desktop, log, racetally_binary, workdir)
+        vowelsort(desktop, log, vowelsort_binary, workdir, words)
+        print("heard:")
+        for phrase in log.spoken():
+            print(f"  «{phrase}»")
+    run_session(both)
 
 
 if __name__ == "__main__":

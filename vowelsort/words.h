@@ -40,4 +40,16 @@ QString wordLine(const CountedWord &word);
 // third slot.
 CountedWords exchangeSort(CountedWords words);
 
+// What «Пуск» tells a screen reader's user: how many words were read and
+// which has the most vowels, with the count: «Прочитано 10 слов; больше
+// всего гласных в слове «черепаха»: 4.» Words tied for the most are named
+// up to three; more are counted, the first named. Empty slots are no words
+// read.
+QString countSentence(const CountedWords &words);
+
+// What «Сортировка» tells: the first and the last word of the order and the
+// file they were appended to. With no word read the file got empty lines
+// only, and the sentence says so.
+QString sortSentence(const CountedWords &sorted, const QString &fileName);
+
 } // namespace vowelsort

@@ -37,11 +37,13 @@ void WordWindow::countWords()
         return;
     }
     wordsFormat = read->format;
+    QStringList lines;
     for (int i = 0; i < wordCount; ++i) {
         words[i] = {read->words[i], countVowels(read->words[i])};
-        desktop::appendLine(ui->readBox, wordLine(words[i]));
+        lines << wordLine(words[i]);
     }
-    desktop::announce(this, QStringLiteral("Прочитано %1 слов, гласные подсчитаны.").arg(wordCount));
+    desktop::appendLines(ui->readBox, lines);
+    desktop::announce(this, countSentence(words));
 }
 
 // Sorts the words held by their counts, lists them, and appends them to
@@ -49,14 +51,16 @@ void WordWindow::countWords()
 void WordWindow::sortAndSave()
 {
     words = exchangeSort(words);
+    QStringList lines;
     for (const CountedWord &word : words)
-        desktop::appendLine(ui->sortedBox, wordLine(word));
+        lines << wordLine(word);
+    desktop::appendLines(ui->sortedBox, lines);
 
     QString problem;
     if (!appendWords(sortFileName, words, wordsFormat, problem))
         report(this, problem);
     else
-        desktop::announce(this, QStringLiteral("Слова отсортированы и дописаны в %1.").arg(sortFileName));
+        desktop::announce(this, sortSentence(words, sortFileName));
 }
 
 } // namespace vowelsort

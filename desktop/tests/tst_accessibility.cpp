@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -176,6 +177,9 @@ private slots:
     void tabIntoLineBoxSelectsNothing();
     void programWritesPutCaretAtStart_data();
     void programWritesPutCaretAtStart();
+    void textBoxCharactersWhereDrawn();
+    void textBoxOffsetsPastTheEnd_data();
+    void textBoxOffsetsPastTheEnd();
     void announcementEvents();
     void lineBoxFocusEvents_data() { tabIntoLineBoxSelectsNothing_data(); }
     void lineBoxFocusEvents();
@@ -196,13 +200,21 @@ void TestAccessibility::announceShowsANotification()
     QCOMPARE(note->text(QAccessible::Name), QStringLiteral("Первое."));
     QVERIFY(!note->state().invisible);
     QVERIFY(!note->state().focusable);
+    // Once reported it is hidden again, so that nothing reading what shows
+    // meets the sentence later; it keeps its name for the screen reader
+    // that takes up the event after that.
+    QTRY_VERIFY(note->state().invisible);
+    QCOMPARE(note->text(QAccessible::Name), QStringLiteral("Первое."));
 
-    // The same sentence again is a new showing of the same widget.
+    // The same sentence again is a new showing of the same widget, also
+    // after it has been hidden.
     ShowCounter counter;
     note->object()->installEventFilter(&counter);
     announce(&window, QStringLiteral("Первое."));
+    QTRY_VERIFY(note->state().invisible);
+    announce(&window, QStringLiteral("Первое."));
     announce(&window, QStringLiteral("Второе."));
-    QCOMPARE(counter.shown, 2);
+    QCOMPARE(counter.shown, 3);
     QCOMPARE(notificationOf(&window), note);
     QCOMPARE(note->text(QAccessible::Name), QStringLiteral("Второе."));
 
@@ -353,6 +365,123 @@ void TestAccessibility::programWritesPutCaretAtStart()
     QCOMPARE(count->cursorPosition(), 0);
 }
 
+// Each character of a multi-line box where the box draws it: the lines one
+// below the other, so that flat review reads a box line by line.
+void TestAccessibility::textBoxCharactersWhereDrawn()
+{
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *box = window.listBox;
+    setBoxText(box, QStringLiteral("Первая\r\nВторая строка\r\n"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(iface->state().multiLine);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 21);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Первая\nВторая строка\n"));
+
+    const int second = 7; // «В»
+    const QRect first = text->characterRect(0);
+    const QRect below = text->characterRect(second);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!below.isEmpty());
+    QCOMPARE(below.left(), first.left());
+    QVERIFY2(below.top() > first.bottom(),
+        qPrintable(QStringLiteral("line 1 at %1, line 2 at %2").arg(first.top()).arg(below.top())));
+    const QRect viewport(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size());
+    QVERIFY(viewport.contains(first));
+    QVERIFY(viewport.contains(below));
+    // Along a line, characters follow one another at the same height.
+    QCOMPARE(text->characterRect(1).top(), first.top());
+    QVERIFY(text->characterRect(1).left() >= first.right());
+    QCOMPARE(text->characterRect(second + 3).top(), below.top());
+
+    for (int offset : {0, 3, 5, second, second + 4, second + 12})
+        QCOMPARE(text->offsetAtPoint(text->characterRect(offset).center()), offset);
+    QCOMPARE(text->offsetAtPoint(viewport.topLeft() - QPoint(5, 5)), -1);
+
+    // Lines as shown, each up to its line end; after the last line end an
+    // empty line.
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(second + 2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка"));
+    QCOMPARE(start, second);
+    QCOMPARE(end, 20);
+    QCOMPARE(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textAtOffset(6, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("Вторая строка"));
+    QCOMPARE(text->textBeforeOffset(second, QAccessible::LineBoundary, &start, &end), QStringLiteral("Первая"));
+    QCOMPARE(text->textBeforeOffset(3, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(text->textAfterOffset(second, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(start, 21);
+    QCOMPARE(end, 21);
+    QCOMPARE(text->textAtOffset(21, QAccessible::LineBoundary, &start, &end), QString());
+    QCOMPARE(start, 21);
+    // A line's rectangle as the bridge makes it, from its first character to
+    // the one at its end offset, is one line high.
+    QRect line = text->characterRect(second);
+    for (int offset = second + 1; offset <= 20; ++offset)
+        line |= text->characterRect(offset);
+    QCOMPARE(line.height(), below.height());
+}
+
+// Offsets a screen reader passes beyond the text give nothing and warn of
+// nothing; the text and the caret stay as they were.
+void TestAccessibility::textBoxOffsetsPastTheEnd_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("past"); // how far past the last offset
+    for (const char *call : {"characterRect", "textAtOffset", "textBeforeOffset", "textAfterOffset", "text",
+             "attributes", "setCursorPosition", "setSelection", "scrollToSubstring", "offsetAtPoint"})
+        for (int past : {1, 2, 1000})
+            QTest::addRow("%s, %d past", call, past) << QString(call) << past;
+    QTest::newRow("characterRect, -1") << "characterRect" << -1000000;
+}
+
+void TestAccessibility::textBoxOffsetsPastTheEnd()
+{
+    QFETCH(QString, call);
+    QFETCH(int, past);
+    Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *box = window.listBox;
+    setBoxText(box, QStringLiteral("Первая\r\nВторая\r\n"));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const int count = text->characterCount();
+    const int offset = past == -1000000 ? -1 : count - 1 + past;
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+    int start = 0, end = 0;
+    if (call == "characterRect") {
+        QCOMPARE(text->characterRect(offset), QRect());
+    } else if (call == "textAtOffset") {
+        for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary})
+            text->textAtOffset(offset, type, &start, &end);
+    } else if (call == "textBeforeOffset") {
+        for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary})
+            text->textBeforeOffset(offset, type, &start, &end);
+    } else if (call == "textAfterOffset") {
+        for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary})
+            QCOMPARE(text->textAfterOffset(offset, type, &start, &end), QString());
+    } else if (call == "text") {
+        QCOMPARE(text->text(count - 2, offset), QStringLiteral("я\n"));
+    } else if (call == "attributes") {
+        text->attributes(offset, &start, &end);
+    } else if (call == "setCursorPosition") {
+        text->setCursorPosition(offset);
+        QCOMPARE(box->textCursor().position(), count);
+    } else if (call == "setSelection") {
+        text->setSelection(0, 0, offset);
+        QCOMPARE(box->textCursor().selectionEnd(), count);
+    } else if (call == "scrollToSubstring") {
+        text->scrollToSubstring(offset, offset + 1);
+    } else if (call == "offsetAtPoint") {
+        QCOMPARE(text->offsetAtPoint(text->characterRect(count - 1).center() + QPoint(0, 1000 * past)), -1);
+    }
+    QCOMPARE(boxText(box), QStringLiteral("Первая\r\nВторая\r\n"));
+}
+
 void TestAccessibility::announcementEvents()
 {
     if (!waitForBridge())
@@ -366,8 +495,16 @@ void TestAccessibility::announcementEvents()
 
     // Each announcement is a notification appearing with the sentence as its
     // name, which is what Orca speaks; nothing takes the focus.
-    const QList<SeenEvent> shown = EventCapture::of(QAccessible::ObjectShow);
+    QList<SeenEvent> shown = EventCapture::of(QAccessible::ObjectShow);
     QCOMPARE(shown.size(), 2);
+    // Hidden after that, on the next turn of the event loop.
+    QVERIFY(EventCapture::of(QAccessible::ObjectHide).size() == 1); // the second showing's own hide first
+    QTRY_COMPARE(EventCapture::of(QAccessible::ObjectHide).size(), 2);
+    QCOMPARE(seenEvents().back().type, QAccessible::ObjectHide);
+    announce(&window, QStringLiteral("Первое."));
+    QTRY_COMPARE(EventCapture::of(QAccessible::ObjectHide).size(), 3);
+    shown = EventCapture::of(QAccessible::ObjectShow);
+    QCOMPARE(shown.size(), 3);
     for (const SeenEvent &event : shown) {
         QCOMPARE(event.role, QAccessible::Notification);
         QCOMPARE(event.name, QStringLiteral("Первое."));

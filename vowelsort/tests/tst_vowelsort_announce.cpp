@@ -34,10 +34,16 @@ void TestAnnounce::eachButtonTellsItsOutcome()
 
     QCOMPARE(pressByKeyboard(window, "startButton"), QString()); // no slova.txt yet
     QCOMPARE(reports.size(), 1);
+    // Nothing read: the sort appends ten empty lines, and says so.
+    QCOMPARE(pressByKeyboard(window, "sortButton"),
+        QStringLiteral("Слова ещё не прочитаны: в sort.txt дописано 10 пустых строк."));
+    QVERIFY(QFile::remove(QStringLiteral("sort.txt")));
 
     QVERIFY(QFile::copy(QStringLiteral(WORDS_FILE), QStringLiteral("slova.txt")));
-    QCOMPARE(pressByKeyboard(window, "startButton"), QStringLiteral("Прочитано 10 слов, гласные подсчитаны."));
-    QCOMPARE(pressByKeyboard(window, "sortButton"), QStringLiteral("Слова отсортированы и дописаны в sort.txt."));
+    QCOMPARE(pressByKeyboard(window, "startButton"),
+        QStringLiteral("Прочитано 10 слов; больше всего гласных в слове «черепаха»: 4."));
+    QCOMPARE(pressByKeyboard(window, "sortButton"),
+        QStringLiteral("Отсортировано: первое слово — «брр», последнее — «черепаха»; слова дописаны в sort.txt."));
 
     // sort.txt cannot be written: the problem is reported, nothing announced.
     QVERIFY(QFile::remove(QStringLiteral("sort.txt")));

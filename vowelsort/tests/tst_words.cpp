@@ -30,6 +30,10 @@ private slots:
     void wordLine();
     void exchangeSort_data();
     void exchangeSort();
+    void countSentence_data();
+    void countSentence();
+    void sortSentence_data();
+    void sortSentence();
 };
 
 void TestWords::countVowels_data()
@@ -107,6 +111,72 @@ void TestWords::exchangeSort()
         QCOMPARE(sorted[i].text, after[i].text);
         QCOMPARE(sorted[i].vowels, after[i].vowels);
     }
+}
+
+void TestWords::countSentence_data()
+{
+    QTest::addColumn<CountedWords>("words");
+    QTest::addColumn<QString>("sentence");
+    const QStringList sample{"молоко", "ёлка", "Арбуз", "брр", "мама", "папа", "кот", "черепаха", "йогурт", "радуга"};
+    QTest::newRow("the sample") << counted(sample, {3, 2, 1, 0, 2, 2, 1, 4, 2, 3})
+                                << "Прочитано 10 слов; больше всего гласных в слове «черепаха»: 4.";
+    QTest::newRow("most in the last slot") << counted(sample, {3, 2, 1, 0, 2, 2, 1, 4, 2, 5})
+                                           << "Прочитано 10 слов; больше всего гласных в слове «радуга»: 5.";
+    QTest::newRow("most in the first slot") << counted(sample, {6, 2, 1, 0, 2, 2, 1, 4, 2, 5})
+                                            << "Прочитано 10 слов; больше всего гласных в слове «молоко»: 6.";
+    QTest::newRow("two tied") << counted(sample, {1, 2, 1, 0, 3, 3, 1, 2, 2, 1})
+                              << "Прочитано 10 слов; больше всего гласных в словах «мама» и «папа»: 3.";
+    QTest::newRow("three tied") << counted(sample,
+        {3, 2, 1, 0, 2, 2, 1, 3, 2,
+            3}) << "Прочитано 10 слов; больше всего гласных в словах «молоко», «черепаха» и «радуга»: 3.";
+    QTest::newRow("four tied, counted") << counted(sample,
+        {2, 2, 1, 0, 2, 2, 1, 1, 1,
+            1}) << "Прочитано 10 слов; больше всего гласных в 4 словах, первое из них «молоко»: 2.";
+    QTest::newRow("no vowels") << counted(sample, {}) << "Прочитано 10 слов; гласных в них нет.";
+    QTest::newRow("past 16 bits") << counted(sample, {3, 2, 1, 0, 2, 2, 1, 40000, 2, 3})
+                                  << "Прочитано 10 слов; больше всего гласных в слове «черепаха»: 40000.";
+    // Empty slots are words not read.
+    QTest::newRow("one word") << counted({"", "", "кот"}, {0, 0, 1})
+                              << "Прочитано 1 слово; больше всего гласных в слове «кот»: 1.";
+    QTest::newRow("two words") << counted({"кот", "брр"}, {1, 0})
+                               << "Прочитано 2 слова; больше всего гласных в слове «кот»: 1.";
+    QTest::newRow("five words") << counted({"а", "б", "в", "г", "д"}, {1})
+                                << "Прочитано 5 слов; больше всего гласных в слове «а»: 1.";
+    QTest::newRow("none") << CountedWords{} << "Прочитано 0 слов.";
+}
+
+void TestWords::countSentence()
+{
+    QFETCH(CountedWords, words);
+    QFETCH(QString, sentence);
+    QCOMPARE(vowelsort::countSentence(words), sentence);
+}
+
+void TestWords::sortSentence_data()
+{
+    QTest::addColumn<CountedWords>("sorted");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("sentence");
+    const QStringList sample{"брр", "Арбуз", "кот", "мама", "ёлка", "папа", "йогурт", "радуга", "молоко", "черепаха"};
+    QTest::newRow("the sample")
+        << counted(sample, {0, 1, 1, 2, 2, 2, 2, 3, 3, 4}) << "sort.txt"
+        << "Отсортировано: первое слово — «брр», последнее — «черепаха»; слова дописаны в sort.txt.";
+    QTest::newRow("the file named")
+        << counted(sample, {0, 1, 1, 2, 2, 2, 2, 3, 3, 4}) << "другой.txt"
+        << "Отсортировано: первое слово — «брр», последнее — «черепаха»; слова дописаны в другой.txt.";
+    QTest::newRow("nothing read") << CountedWords{} << "sort.txt"
+                                  << "Слова ещё не прочитаны: в sort.txt дописано 10 пустых строк.";
+    QTest::newRow("some slots empty")
+        << counted({"", "", "", "", "", "", "", "", "", "кот"}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}) << "sort.txt"
+        << "Отсортировано: первое слово — пустая строка, последнее — «кот»; слова дописаны в sort.txt.";
+}
+
+void TestWords::sortSentence()
+{
+    QFETCH(CountedWords, sorted);
+    QFETCH(QString, fileName);
+    QFETCH(QString, sentence);
+    QCOMPARE(vowelsort::sortSentence(sorted, fileName), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestWords)
