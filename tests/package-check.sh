@@ -12,7 +12,8 @@
 #
 #  0. scripts/release-tarball --worktree, twice: the same bytes both times.
 #  1. In a copy of the root with the Build-Depends, with no network, as an
-#     ordinary user: the tarball unpacked beside it as the .orig.tar.xz, and
+#     ordinary user: the tarball unpacked with debian/ added, the tarball
+#     beside it as the .orig.tar.xz, and
 #     dpkg-buildpackage -us -uc twice, in two folders, with umask 022 and 002,
 #     in two time zones, one after the other, the second with
 #     DEB_BUILD_OPTIONS=nocheck and the nocheck profile, the test tools of
@@ -130,9 +131,11 @@ cmp "$tarball" "$again" || fail "scripts/release-tarball made two different tarb
 name=$(basename "$tarball" .tar.xz)
 upstream=${name##*-}
 echo "$(basename "$tarball"): $(stat -c %s "$tarball") bytes, the same both times ($(sha256sum <"$tarball" | cut -c1-16)...)"
-# The files of a source folder: the tarball's, unpacked.
+# A source folder: the tarball unpacked, and the packaging, debian/, which
+# the tarball leaves out, as committed or about to be.
+copy_source "$work/checkout"
 unpack_source() {
-  mkdir -p "$1" && tar -C "$1" --strip-components=1 -xJf "$tarball"
+  mkdir -p "$1" && tar -C "$1" --strip-components=1 -xJf "$tarball" && cp -a "$work/checkout/debian" "$1/"
 }
 
 step "two builds with dpkg-buildpackage from the tarball, as an ordinary user, without network"
