@@ -192,11 +192,11 @@ done
 # Each program in a package of its own, with what goes with it and nothing
 # of the other.
 declare -A files=(
-  [racetally]="usr/bin/racetally usr/share/doc/racetally/copyright usr/share/man/man1/racetally.1.gz
+  [racetally]="usr/bin/racetally usr/share/doc/racetally/copyright
     usr/share/applications/io.github.racetally_vowelsort.racetally.desktop
     usr/share/metainfo/io.github.racetally_vowelsort.racetally.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/racetally.svg usr/share/icons/hicolor/48x48/apps/racetally.png"
-  [vowelsort]="usr/bin/vowelsort usr/share/doc/vowelsort/copyright usr/share/man/man1/vowelsort.1.gz
+  [vowelsort]="usr/bin/vowelsort usr/share/doc/vowelsort/copyright
     usr/share/applications/io.github.racetally_vowelsort.vowelsort.desktop
     usr/share/metainfo/io.github.racetally_vowelsort.vowelsort.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/vowelsort.svg usr/share/icons/hicolor/48x48/apps/vowelsort.png
@@ -212,6 +212,13 @@ for package in racetally vowelsort; do
   dpkg-deb --info "$deb" | sed -n '/^ Package:/,$p'
   dpkg-deb --contents "$deb" | awk '{print $1, $6}' | tee "$work/contents-$package" >>"$work/contents"
   cat "$work/contents-$package"
+  # Its manual page in every language of man/ (man/PROGRAM.1, man/LANG/PROGRAM.1).
+  mapfile -t pages < <(cd "$work/checkout" && find man -name "$package.1" | sort)
+  ((${#pages[@]} > 0)) || fail "no manual page of $package in man/"
+  for page in "${pages[@]}"; do
+    lang=$(dirname "$page")
+    files[$package]+=" usr/share/man${lang#man}/man1/$package.1.gz"
+  done
   for path in ${files[$package]}; do
     grep -q " \./$path\$" "$work/contents-$package" || fail "$path is not in $package"
   done
