@@ -46,18 +46,6 @@ void caretToStart(QWidget *box)
 
 } // namespace
 
-QString boxText(const QWidget *box)
-{
-    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(box)) {
-        QString text = edit->toPlainText();
-        text.replace(QLatin1Char('\n'), lineEnd);
-        return text;
-    }
-    if (const auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text();
-    notABox(box);
-}
-
 void setBoxText(QWidget *box, const QString &text)
 {
     if (auto *edit = qobject_cast<QPlainTextEdit *>(box))

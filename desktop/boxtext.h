@@ -7,8 +7,8 @@ class QWidget;
 
 namespace desktop {
 
-// A text box's text, read and written whole, in the form the programs work
-// with: every line ends in CR LF. QPlainTextEdit keeps paragraphs rather than
+// A text box's text, written whole or appended to, in the form the programs
+// work with: every line ends in CR LF. QPlainTextEdit keeps paragraphs rather than
 // line ends, so the conversion lives here and nowhere else. The functions take
 // a multi-line box (QPlainTextEdit) or a one-line box (QLineEdit). A box the
 // program has written keeps no undo history: Ctrl+Z undoes only what the user
@@ -16,7 +16,6 @@ namespace desktop {
 // view is where the write left it, so Tab into a filled box reads its first
 // line rather than the empty line after the last line end.
 
-QString boxText(const QWidget *box);
 void setBoxText(QWidget *box, const QString &text);
 
 // The box's text becomes its current text + line + CR LF. Appends at the end

@@ -20,6 +20,7 @@
 #include "desktop/boxtext.h"
 #include "racetally/race.h"
 #include "racetally/racewindow.h"
+#include "testsupport.h"
 #include "vowelsort/wordwindow.h"
 
 // What both windows must do alike, checked on each real window: the order
@@ -152,7 +153,7 @@ void TestWindows::focusFollowsTabOrderAndLabelsNameBoxes()
     }
     for (const QWidget *box : window->findChildren<QWidget *>())
         if (isBox(box))
-            QVERIFY2(desktop::boxText(box).isEmpty(), qPrintable(box->objectName() + " got the Tab typed into it"));
+            QVERIFY2(boxText(box).isEmpty(), qPrintable(box->objectName() + " got the Tab typed into it"));
     for (qsizetype i = 0; i < tabOrder.size(); ++i)
         QCOMPARE(
             QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(tabOrder[i]))->text(QAccessible::Name),
@@ -194,10 +195,10 @@ void TestWindows::enterPressesTheFocusedButtonOnly()
     for (QWidget *box : window->findChildren<QWidget *>()) {
         if (auto *multi = qobject_cast<QPlainTextEdit *>(box)) {
             pressBothEnters(multi);
-            QCOMPARE(desktop::boxText(multi), QString("\r\n\r\n"));
+            QCOMPARE(boxText(multi), QString("\r\n\r\n"));
         } else if (auto *single = qobject_cast<QLineEdit *>(box)) {
             pressBothEnters(single);
-            QCOMPARE(desktop::boxText(single), QString());
+            QCOMPARE(boxText(single), QString());
         }
     }
     QCOMPARE(clickCounts(), expected);
@@ -467,7 +468,7 @@ void TestWindows::resultLinesKeepToOneRow()
         qPrintable(QString("%1 px wide in %2 px").arg(widest).arg(times->viewport()->width())));
 
     window->findChild<QPushButton *>("startButton")->click();
-    QTRY_VERIFY(!desktop::boxText(times).isEmpty());
+    QTRY_VERIFY(!boxText(times).isEmpty());
     for (const QPlainTextEdit *box : window->findChildren<QPlainTextEdit *>()) {
         for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
             QVERIFY2(!block.layout() || block.layout()->lineCount() <= 1,

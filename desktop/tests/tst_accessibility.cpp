@@ -13,6 +13,7 @@
 #include "desktop/accessibility.h"
 #include "desktop/boxtext.h"
 #include "desktop/formwindow.h"
+#include "testsupport.h"
 
 // The libraries' names, as the code under test uses them.
 using namespace desktop;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -16,6 +18,17 @@ template <typename T = QWidget> T *control(const QWidget &window, const char *na
     if (!widget)
         qFatal("the window has no control %s of the kind the test wants", name);
     return widget;
+}
+
+// A box's whole text as the programs write it, every line ended by CR LF:
+// a multi-line box keeps paragraphs, not line ends.
+inline QString boxText(const QWidget *box)
+{
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(box))
+        return edit->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    qFatal("%s is no text box", box ? qPrintable(box->objectName()) : "null");
 }
 
 // Types text into a widget key by key as a user would; QTest::keyClicks

@@ -10,6 +10,7 @@
 #include "encodingtable.h"
 #include "filefaults.h"
 #include "filefixtures.h"
+#include "testsupport.h"
 #include "wordfiles.h"
 #include "wordwindow.h"
 
