@@ -24,7 +24,7 @@ using namespace textfiles;
 
 Q_DECLARE_METATYPE(TextFormat)
 Q_DECLARE_METATYPE(Place)
-Q_DECLARE_METATYPE(EncodingGuess::Verdict)
+Q_DECLARE_METATYPE(Detection::Verdict)
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(FileCall)
 Q_DECLARE_METATYPE(FileError::Kind)
@@ -109,6 +109,9 @@ const QStringList sampleWords{"молоко", "ёлка", "Арбуз", "брр"
 const QByteArray sample1251 = encodedSamples[0].bytes;
 const QString notSure = "не узнать наверняка, в какой кодировке файл: ";
 const QString damagedUtf8 = notSure + "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает";
+const QString notText = notSure
+    + "ни в одной из кодировок, которые знает программа (Windows-1251, UTF-8, UTF-16, UTF-32, KOI8-R, KOI8-U, "
+      "CP866, ISO-8859-5, MacCyrillic), он не читается как текст";
 
 // The bytes this process has read so far, by the kernel's count, which
 // includes the few hundred bytes of each look at the count itself.
@@ -213,13 +216,14 @@ void TestTextFile::readItems_data()
     QTest::newRow("UTF-8 BOM, ASCII only") << QByteArray("\xEF\xBB\xBF"
                                                          "ab")
                                            << QStringList{"ab"} << utf8Bom;
+    // The eleventh line is «ёж» in UTF-8, which Windows-1251 reads as «С‘Р¶».
     QStringList eleven(9, "x");
-    eleven.prepend("ёж");
-    eleven.append("\uFFFD");
+    eleven.prepend("молоко");
+    eleven.append("С‘Р¶");
     QTest::newRow("a first word in Latin letters, then UTF-8")
         << QByteArray("word\r\n\xD1\x91\xD0\xB6\r\n") << QStringList{"word", "ёж"} << utf8;
-    QTest::newRow("only the lines looked at decide") << "\xD1\x91\xD0\xB6\r\n" + QByteArray("x\r\n").repeated(9)
-            + "\xFF\r\n" << eleven << utf8;
+    QTest::newRow("only the lines looked at decide") << moloko + "\r\n" + QByteArray("x\r\n").repeated(9)
+            + "\xD1\x91\xD0\xB6\r\n" << eleven << cp1251;
 
     // In UTF-16 line ends are 16-bit units: U+0D0A is the bytes 0A 0D.
     const QString units = QStringLiteral("\u0D0A\r ёж\t\nx\r\n\u00A0y");
@@ -268,7 +272,7 @@ void TestTextFile::itemLengthLimit_data()
     QTest::newRow("1000 UTF-8 characters of four bytes") << emoji.repeated(1000) << true;
     QTest::newRow("1001 UTF-8 characters of four bytes") << emoji.repeated(1001) << false;
     QTest::newRow("1000 UTF-16 characters of two units")
-        << "\xFF\xFE" + QByteArray("\x3D\xD8\x00\xDE").repeated(1000) << true;
+        << "\xFF\xFE" + QByteArray("\x3D\xD8\x00\xDE", 4).repeated(1000) << true;
     QTest::newRow("1001 UTF-16 units") << "\xFF\xFE" + QByteArray("a\0", 2).repeated(1001) << false;
 }
 
@@ -324,38 +328,33 @@ void TestTextFile::hugeFileIsReadOnlyAsFarAsAsked()
 void TestTextFile::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<EncodingGuess::Verdict>("verdict");
+    QTest::addColumn<Detection::Verdict>("verdict");
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<bool>("capitals");
     for (const EncodedSample &sample : encodedSamples)
         QTest::newRow(sample.name) << sample.bytes << sample.verdict << sample.encoding
                                    << (sample.variant == Variant::Capitals);
-    QTest::newRow("Western European, not told")
-        << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
-                      "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
-                      "e\nfianc\xE9"
-                      "e\nbr\xFBl\xE9"
-                      "e\n")
-        << EncodingGuess::Verdict::Unknown << TextEncoding::Windows1251 << false;
+    QTest::newRow("Western European, not told") << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
+                                                              "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
+                                                              "e\nfianc\xE9"
+                                                              "e\nbr\xFBl\xE9"
+                                                              "e\n")
+                                                << Detection::Verdict::Refused << TextEncoding::Windows1251 << false;
 }
 
 void TestTextFile::encodings()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(EncodingGuess::Verdict, verdict);
+    QFETCH(Detection::Verdict, verdict);
     QFETCH(TextEncoding, encoding);
     QFETCH(bool, capitals);
     writeBytes("in.txt", bytes);
     TextFileReader file;
     const bool opened = file.open("in.txt", 10);
-    QCOMPARE(opened, verdict == EncodingGuess::Verdict::Known);
+    QCOMPARE(opened, verdict == Detection::Verdict::Known);
     if (!opened) {
         // Said, with what was found; and no item comes out.
-        QCOMPARE(file.problem(),
-            verdict == EncodingGuess::Verdict::DamagedUtf8 ? damagedUtf8
-                                                           : notSure
-                    + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал "
-                      "ISO-8859-1); файл в UTF-8 программа узнаёт всегда");
+        QCOMPARE(file.problem(), encoding == TextEncoding::Utf8 ? damagedUtf8 : notText);
         QCOMPARE(file.readItem(), std::nullopt);
         return;
     }
@@ -378,9 +377,8 @@ void TestTextFile::encodingsInAppends_data()
         {TextEncoding::Cp866, "\xF1\xA6\r\n\r\n"}, {TextEncoding::Iso88595, "\xF1\xD6\r\n\r\n"}};
     for (const EncodedSample &sample : encodedSamples)
         QTest::newRow(sample.name) << sample.bytes
-                                   << (sample.verdict == EncodingGuess::Verdict::Known ? yozh[sample.encoding]
-                                                                                       : refused)
-                                   << (sample.verdict == EncodingGuess::Verdict::Known ? QString() : damagedUtf8);
+                                   << (sample.verdict == Detection::Verdict::Known ? yozh[sample.encoding] : refused)
+                                   << (sample.verdict == Detection::Verdict::Known ? QString() : damagedUtf8);
     // Files larger than two samples of 64 KiB: their first and last 64 KiB
     // are looked at, and a UTF-8 sequence cut at either edge is no fault.
     const QByteArray emoji("\xF0\x9F\x98\x80");
@@ -391,14 +389,14 @@ void TestTextFile::encodingsInAppends_data()
     QTest::newRow("a character across the start of the last 64 KiB") << QByteArray(99999, 'a') + "\xE2\x80\xA6"
             + QByteArray(65532, 'b') + "\r\n" << inUtf8 << QString();
     QTest::newRow("ASCII start, UTF-8 end") << QByteArray(200000, 'a') + "\r\n\xD1\x91\r\n" << inUtf8 << QString();
-    // A word or two in capitals, or a short one, is too little for either
-    // detector: such a file is left alone rather than appended to in a guess.
-    const QString tooFew = notSure
-        + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал %1); "
-          "файл в UTF-8 программа узнаёт всегда";
-    QTest::newRow("a short Windows-1251 word") << QByteArray("\xFE\xEB\xE0\r\n") << refused << tooFew.arg("ISO-8859-5");
+    // A word or two in capitals, or a short one: Windows-1251, which no other
+    // encoding reads clearly better.
+    QTest::newRow("a short Windows-1251 word")
+        << QByteArray("\xFE\xEB\xE0\r\n") << yozh[TextEncoding::Windows1251] << QString();
     QTest::newRow("two Windows-1251 words in capitals")
-        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << refused << tooFew.arg("KOI8-R");
+        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << yozh[TextEncoding::Windows1251] << QString();
+    // A BOM names UTF-8, and the bytes after it must be UTF-8 as well.
+    QTest::newRow("UTF-8 BOM, then a byte UTF-8 never has") << QByteArray("\xEF\xBB\xBF\xFF") << refused << damagedUtf8;
     // The file ends inside a character, and its last 64 KiB start inside one.
     QTest::newRow("large UTF-8 file whose last character is cut off")
         << QByteArray("\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE\n").repeated(90910).first(1000000) << refused
@@ -560,7 +558,7 @@ void TestTextFile::appendFormats_data()
     QTest::newRow("no final line end, ASCII") << QByteArray("old") << cp1251 << "\r\n" + in1251;
     QTest::newRow("UTF-8 file") << QByteArray("\xD1\x91\r\n") << cp1251 << inUtf8;
     QTest::newRow("UTF-8 file, a letter across 64 KiB") << QByteArray(65535, 'a') + "\xD1\x91\r\n" << cp1251 << inUtf8;
-    QTest::newRow("UTF-8 BOM names it") << QByteArray("\xEF\xBB\xBF\xFF") << cp1251 << "\r\n" + inUtf8;
+    QTest::newRow("UTF-8 BOM names it") << QByteArray("\xEF\xBB\xBFx") << cp1251 << "\r\n" + inUtf8;
     QTest::newRow("UTF-8 BOM alone") << QByteArray("\xEF\xBB\xBF") << cp1251 << inUtf8;
     QTest::newRow("UTF-16BE BOM names it")
         << QByteArray("\xFE\xFF\x00x\x00\n", 6) << cp1251 << utf16("ёж\r\n\r\n", true);
@@ -821,6 +819,9 @@ void TestTextFile::unmappableCharacterIsNamedWhole_data()
     QTest::newRow("after letters") << "кот" + emoji << TextEncoding::Windows1251 << "кот" + emoji << emoji;
     QTest::newRow("first") << emoji + "кот" << TextEncoding::Koi8R << emoji + "кот" << emoji;
     QTest::newRow("alone") << emoji << TextEncoding::Cp866 << emoji << emoji;
+    // Half a surrogate pair is a sign on its own, not with the letter after it.
+    const QString lone = QString(QChar(0xD800)) + "ab";
+    QTest::newRow("lone surrogate") << lone << TextEncoding::Windows1251 << lone << QString(QChar(0xD800));
     QTest::newRow("after a character of the BMP it cannot hold")
         << "中" + emoji << TextEncoding::Iso88595 << "中" + emoji << "中";
     // A long word is cut around the character; the cut leaves it whole, and
