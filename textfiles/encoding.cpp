@@ -199,8 +199,10 @@ struct Reading {
 };
 
 // Penalties, in sixteenths of a bit (a letter pair of Russian costs about
-// 70 on the average): measured with bench_count over the corpus, see
-// docs/word-files.md for the figures each gave.
+// 70 on the average). Set by hand against bench_count's table: with
+// punctuation at 80 and no cost for a sign touching a letter, Windows-1251
+// running text was wrong in 2.5 % (read as MacCyrillic, «я» as «€»); at
+// these values in 0 %. The others have not been swept one by one.
 constexpr int otherLetterCost = 120; // a Cyrillic letter Russian has not (ї, ђ, ў)
 constexpr int punctuationCost = 160; // a sign from 0x80 up («, —, №) between words
 constexpr int touchingCost = 320; // such a sign touching a letter, but for quotes
@@ -311,7 +313,11 @@ Reading readingOf(const QString &text, TextEncoding encoding)
 }
 
 // How much better than Windows-1251 another encoding must score to be taken
-// instead, in sixteenths of a bit.
+// instead, in sixteenths of a bit. Measured by bench_count (200 files a
+// class): at 0, 64 and 256 every Windows-1251 class is read right; KOI8-R
+// words of 1-3 letters are wrong in 0 %, 0.5 %, 0.5 %; MacCyrillic running
+// text in 2.5 %, 2.5 %, 23 % and its short words in 0.5 %, 0.5 %, 30.5 %.
+// 64 keeps a margin for Windows-1251 at no cost beyond one short KOI8 file.
 constexpr qint64 clearlyBetter = 64;
 
 // The best 8-bit reading, Windows-1251 first among equals.
