@@ -284,7 +284,8 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             const int letter = russianIndex(u);
             if (letter >= 0) {
                 cyrillic = true;
-                pairs += letterPairs[previous][letter];
+                if (i - start < longWord) // beyond, every reading pays alike
+                    pairs += letterPairs[previous][letter];
                 previous = letter;
             } else if (u >= 0x400 && u <= 0x52F) {
                 cyrillic = true;
