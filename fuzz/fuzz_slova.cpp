@@ -62,7 +62,6 @@ struct Expected {
 
 Expected model(const QByteArray &bytes)
 {
-    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     qsizetype start = 0;
     int unit = 1;
     bool bigEndian = false;
@@ -124,7 +123,7 @@ Expected model(const QByteArray &bytes)
                 break;
             looked += l + '\n';
         }
-        const Detection found = detectEncoding(looked);
+        const Detection found = detectEncoding(looked, {false, false, true});
         if (found.verdict == Detection::Verdict::Refused) {
             expected.refused = true;
             return expected;

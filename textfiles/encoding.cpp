@@ -430,6 +430,8 @@ Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut
 
 Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
 {
+    if (cut.splitLines)
+        return detect8Bit(bytes, cut);
     std::optional<TextFormat> format;
     if (!cut.atStart)
         format = formatOfBom(bytes);

@@ -34,6 +34,10 @@ bool isUnicode(TextEncoding encoding);
 struct SampleCut {
     bool atStart = false;
     bool atEnd = false;
+    // Lines split at byte line ends, as 8-bit text is: a mark or the
+    // structure of UTF-16 or UTF-32 was looked for before they were split,
+    // and is not looked for in them.
+    bool splitLines = false;
 };
 
 // Why the bytes are not read.

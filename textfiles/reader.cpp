@@ -146,7 +146,7 @@ bool TextFileReader::State::learnEncoding(int lookAhead)
             break;
         looked += line->bytes + '\n';
     }
-    found = detectEncoding(looked);
+    found = detectEncoding(looked, {false, false, true});
     switch (found.verdict) {
     case Detection::Verdict::Ascii:
         textFormat = {}; // reads alike in any 8-bit encoding
