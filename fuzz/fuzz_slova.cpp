@@ -4,9 +4,9 @@
 // the reader on every item of the first ten lines, on a line too long, on a
 // file too short and on a file whose encoding cannot be told; no item may
 // hold a line end, and a count can never exceed its word's length. The
-// model asks the same detector the reader does (guess8BitEncoding,
-// utf16WithoutBom) what encoding the lines it split are in, and nothing
-// else: which lines it gives them is the model's own. The input lives in an
+// model asks the same detector the reader does (detectEncoding) what
+// encoding the start of the file and the lines it split are in, and nothing
+// else: which bytes it gives it are the model's own. The input lives in an
 // anonymous memory file, so no run leaves a file behind, not even one that
 // crashes. Seeds: the encoding table, written out by fuzz_seeds.
 #include <QByteArray>
@@ -56,29 +56,31 @@ QString inputPath()
 struct Expected {
     QStringList items;
     int tooLong = 0;
-    bool refused = false; // the encoding cannot be told
+    bool refused = false; // the encoding cannot be told, or the start is damaged
+    int damaged = 0; // the number of the first line not whole in its Unicode encoding
 };
 
 Expected model(const QByteArray &bytes)
 {
-    const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
     qsizetype start = 0;
     int unit = 1;
     bool bigEndian = false;
     std::optional<QStringDecoder> decoder;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        start = 3;
-        decoder.emplace(QStringConverter::Utf8, flags);
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        start = 2;
-        unit = 2;
-        bigEndian = bytes.startsWith("\xFE\xFF");
-        decoder.emplace(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
-    } else if (const auto utf16
-        = utf16WithoutBom(QByteArrayView(bytes).first(std::min(bytes.size(), qsizetype(4096))))) {
-        unit = 2;
-        bigEndian = *utf16 == TextEncoding::Utf16BE;
-        decoder.emplace(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, flags);
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), qsizetype(4096)));
+    const Detection marked = detectEncoding(head, {false, bytes.size() > head.size()});
+    Expected expected;
+    TextEncoding encoding = TextEncoding::Windows1251;
+    if (marked.verdict != Detection::Verdict::Ascii && isUnicode(marked.format.encoding)
+        && (marked.format.bom || unitSize(marked.format.encoding) > 1)) {
+        if (marked.verdict == Detection::Verdict::Refused) {
+            expected.refused = true;
+            return expected;
+        }
+        encoding = marked.format.encoding;
+        start = marked.format.bom ? bomFor(encoding).size() : 0;
+        unit = unitSize(encoding);
+        bigEndian = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
+        decoder.emplace(decoderFor(encoding));
     }
 
     // Lines as bytes, split on CR LF, LF and lone CR, counted in units.
@@ -86,8 +88,10 @@ Expected model(const QByteArray &bytes)
     QByteArray line;
     bool open = false; // a line has begun
     const auto code = [&](qsizetype at) {
-        const int a = uchar(bytes[at]);
-        return unit == 1 ? a : bigEndian ? a << 8 | uchar(bytes[at + 1]) : uchar(bytes[at + 1]) << 8 | a;
+        quint32 c = 0;
+        for (int i = 0; i < unit; ++i)
+            c |= quint32(uchar(bytes[at + i])) << (8 * (bigEndian ? unit - 1 - i : i));
+        return c;
     };
     qsizetype at = start;
     for (; at + unit <= bytes.size() && lines.size() < wordCount; at += unit) {
@@ -103,14 +107,14 @@ Expected model(const QByteArray &bytes)
             line += bytes.mid(at, unit);
         }
     }
+    bool partUnit = false;
     if (lines.size() < wordCount && at < bytes.size()) {
-        line += bytes.mid(at); // half a unit at the end
-        open = true;
+        line += bytes.mid(at); // part of a unit at the end
+        open = partUnit = true;
     }
     if (open && lines.size() < wordCount)
         lines << line;
 
-    Expected expected;
     // Without a BOM the lines up to the first one beyond the byte bound decide.
     if (!decoder) {
         QByteArray looked;
@@ -119,17 +123,23 @@ Expected model(const QByteArray &bytes)
                 break;
             looked += l + '\n';
         }
-        const EncodingGuess guess = guess8BitEncoding(looked);
-        if (guess.verdict == EncodingGuess::Verdict::DamagedUtf8 || guess.verdict == EncodingGuess::Verdict::Unknown) {
+        const Detection found = detectEncoding(looked, {false, false, true});
+        if (found.verdict == Detection::Verdict::Refused) {
             expected.refused = true;
             return expected;
         }
-        decoder.emplace(
-            decoderFor(guess.verdict == EncodingGuess::Verdict::Known ? guess.encoding : TextEncoding::Windows1251));
+        encoding = found.verdict == Detection::Verdict::Known ? found.format.encoding : TextEncoding::Windows1251;
+        decoder.emplace(decoderFor(encoding));
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].size() > maxLineBytes) {
             expected.tooLong = int(i) + 1;
+            break;
+        }
+        // A line not whole in UTF-16, UTF-32 or UTF-8 is refused as damaged.
+        if ((partUnit && i == lines.size() - 1 && unit > 1)
+            || (isUnicode(encoding) && unicodeDamage(lines[i], encoding) != Refusal::None)) {
+            expected.damaged = int(i) + 1;
             break;
         }
         const QString text = decoder->decode(lines[i]);
@@ -163,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(opened == !expected.refused);
     QString problem;
     if (!opened) {
-        check(reader.problem().startsWith(QStringLiteral("не узнать наверняка, в какой кодировке файл: ")));
+        check(reader.problem().startsWith(QStringLiteral("не узнать наверняка, в какой кодировке файл: "))
+            || reader.problem().startsWith(QStringLiteral("файл повреждён: ")));
         check(!readWords(inputPath(), problem) && problem.contains(reader.problem()));
         return 0;
     }
@@ -178,6 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (expected.tooLong)
         check(items == expected.tooLong - 1
             && reader.problem().startsWith(QStringLiteral("строка %1 ").arg(expected.tooLong)));
+    else if (expected.damaged)
+        check(items == expected.damaged - 1
+            && reader.problem().startsWith(QStringLiteral("файл повреждён в строке %1: ").arg(expected.damaged)));
     else if (expected.items.size() < wordCount)
         check(items == expected.items.size() && reader.problem().isEmpty()); // the file ends within ten lines
     else
@@ -185,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const auto words = readWords(inputPath(), problem);
     check(words.has_value() == problem.isEmpty());
-    check(words.has_value() == (!expected.tooLong && expected.items.size() == wordCount));
+    check(words.has_value() == (!expected.tooLong && !expected.damaged && expected.items.size() == wordCount));
     if (words)
         for (int i = 0; i < wordCount; ++i)
             check(words->words[i] == expected.items[i]);

@@ -122,34 +122,39 @@ bool TextFileAppender::State::learnEncoding()
     QByteArray head, tail;
     if (const FileError error = file.readAt(0, whole ? size : encodingSample, head))
         return fail(readFailure(error));
-    if (const auto bom = formatOfBom(head)) {
-        format = {bom->encoding, false};
-        return learnLastLineEnd(bomFor(bom->encoding).size());
-    }
+    // The start decides; the end, when it was not read with the start,
+    // must be whole in the same encoding.
+    const Detection start = detectEncoding(head, {false, !whole});
+    if (start.verdict == Detection::Verdict::Refused)
+        return fail(refusalReason(start));
     std::optional<TextEncoding> found;
-    const auto take = [&](const EncodingGuess &guess) {
-        if (guess.verdict == EncodingGuess::Verdict::Ascii)
-            return true;
-        if (guess.verdict != EncodingGuess::Verdict::Known)
-            return fail(encodingNotTold(guess));
-        if (found && *found != guess.encoding)
-            return fail(encodingsDiffer(*found, guess.encoding));
-        found = guess.encoding;
-        return true;
-    };
-    if (!take(guessEncoding(head, {false, !whole})))
-        return false;
+    if (start.verdict == Detection::Verdict::Known)
+        found = start.format.encoding;
     if (!whole) {
-        const qint64 start = (size - encodingSample) & ~qint64(1); // whole units of UTF-16
-        if (const FileError error = file.readAt(start, size - start, tail))
+        const qint64 from = (size - encodingSample) & ~qint64(3); // whole units of UTF-16 and UTF-32
+        if (const FileError error = file.readAt(from, size - from, tail))
             return fail(readFailure(error));
-        if (!take(guessEncoding(tail, {true, false})))
-            return false;
+        Detection end;
+        if (found && unitSize(*found) > 1)
+            end = {Detection::Verdict::Known, {*found, false}, unicodeDamage(tail, *found, {true, false})};
+        else
+            end = detectEncoding(tail, {true, false});
+        if (end.refusal != Refusal::None)
+            return fail(refusalReason({Detection::Verdict::Refused, end.format, end.refusal}));
+        if (end.verdict == Detection::Verdict::Known) {
+            if (found && *found != end.format.encoding)
+                return fail(encodingsDiffer(*found, end.format.encoding));
+            found = end.format.encoding;
+        }
+    }
+    if (start.format.bom) {
+        format = {*found, false};
+        return learnLastLineEnd(bomFor(*found).size());
     }
     if (found)
         format = {*found, false};
-    else if (unitSize(format.encoding) == 2)
-        // UTF-16 after 8-bit lines could be read by nothing; UTF-8 keeps
+    else if (unitSize(format.encoding) > 1)
+        // UTF-16 or UTF-32 after 8-bit lines could be read by nothing; UTF-8 keeps
         // the file whole, since its ASCII is UTF-8 already.
         format = TextFormat{TextEncoding::Utf8, false};
     return learnLastLineEnd(0);

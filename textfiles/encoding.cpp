@@ -1,11 +1,11 @@
 #include "encoding_p.h"
 
-#include <uchardet/uchardet.h>
-#include <unicode/ucsdet.h>
+#include <QList>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+
+#include "letterpairs_p.h"
 
 namespace textfiles {
 
@@ -19,17 +19,21 @@ struct EncodingFacts {
     const char *name;
     const char *codePage; // nullptr: a Unicode encoding, converted by Qt itself
     QStringConverter::Encoding unicode;
-    const char *bom;
+    QByteArrayView bom;
 };
 
-constexpr std::array<EncodingFacts, 7> encodings{{
-    {TextEncoding::Windows1251, "Windows-1251", "windows-1251", {}, ""},
+constexpr std::array<EncodingFacts, 11> encodings{{
+    {TextEncoding::Windows1251, "Windows-1251", "windows-1251", {}, {}},
     {TextEncoding::Utf8, "UTF-8", nullptr, QStringConverter::Utf8, "\xEF\xBB\xBF"},
     {TextEncoding::Utf16LE, "UTF-16LE", nullptr, QStringConverter::Utf16LE, "\xFF\xFE"},
     {TextEncoding::Utf16BE, "UTF-16BE", nullptr, QStringConverter::Utf16BE, "\xFE\xFF"},
-    {TextEncoding::Koi8R, "KOI8-R", "KOI8-R", {}, ""},
-    {TextEncoding::Cp866, "CP866", "IBM866", {}, ""},
-    {TextEncoding::Iso88595, "ISO-8859-5", "ISO-8859-5", {}, ""},
+    {TextEncoding::Koi8R, "KOI8-R", "KOI8-R", {}, {}},
+    {TextEncoding::Cp866, "CP866", "IBM866", {}, {}},
+    {TextEncoding::Iso88595, "ISO-8859-5", "ISO-8859-5", {}, {}},
+    {TextEncoding::Utf32LE, "UTF-32LE", nullptr, QStringConverter::Utf32LE, QByteArrayView("\xFF\xFE\0\0", 4)},
+    {TextEncoding::Utf32BE, "UTF-32BE", nullptr, QStringConverter::Utf32BE, QByteArrayView("\0\0\xFE\xFF", 4)},
+    {TextEncoding::Koi8U, "KOI8-U", "KOI8-U", {}, {}},
+    {TextEncoding::MacCyrillic, "MacCyrillic", "x-mac-cyrillic", {}, {}},
 }};
 
 const EncodingFacts &factsOf(TextEncoding encoding)
@@ -62,47 +66,59 @@ QStringEncoder encoderFor(TextEncoding encoding)
 
 QByteArray bomFor(TextEncoding encoding)
 {
-    return QByteArray(factsOf(encoding).bom);
+    return factsOf(encoding).bom.toByteArray();
 }
 
 std::optional<TextFormat> formatOfBom(QByteArrayView head)
 {
-    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
-        if (head.startsWith(bomFor(encoding)))
+    for (TextEncoding encoding : {TextEncoding::Utf32LE, TextEncoding::Utf32BE, TextEncoding::Utf8,
+             TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+        if (head.startsWith(factsOf(encoding).bom))
             return TextFormat{encoding, true};
     return std::nullopt;
 }
 
 int unitSize(TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    case TextEncoding::Utf32LE:
+    case TextEncoding::Utf32BE:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+bool isUnicode(TextEncoding encoding)
+{
+    return factsOf(encoding).codePage == nullptr;
 }
 
 namespace {
 
-bool textUnit(char16_t unit)
+// A character Russian text is written in: a line end or a tab, a letter of
+// the Latin, Greek or Cyrillic scripts with the accents they take, a digit,
+// punctuation, currency signs and the letterlike signs (№, ™). Not CJK, box
+// drawing, arrows, mathematical or other symbols, nor control characters.
+bool textCharacter(char32_t c)
 {
-    switch (unit) {
-    case u'\t':
-    case u'\n':
-    case u'\r':
-    case u'\u2013': // dashes, quotes and the ellipsis a word list may hold
-    case u'\u2014':
-    case u'\u2018':
-    case u'\u2019':
-    case u'\u201C':
-    case u'\u201D':
-    case u'\u2026':
-        return true;
-    default:
-        return (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0x24F) || (unit >= 0x400 && unit <= 0x52F);
-    }
+    if (c < 0x80)
+        return c >= 0x20 ? c != 0x7F : c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+    return (c >= 0xA0 && c <= 0x24F) || (c >= 0x300 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F)
+        || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x214F);
+}
+
+bool continuation(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
 }
 
 // The bytes without a UTF-8 sequence cut off at either end of the sample.
 QByteArrayView uncut(QByteArrayView bytes, SampleCut cut)
 {
-    const auto continuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
     if (cut.atStart)
         for (int i = 0; i < 3 && !bytes.isEmpty() && continuation(bytes.front()); ++i)
             bytes = bytes.sliced(1);
@@ -122,167 +138,312 @@ QByteArrayView uncut(QByteArrayView bytes, SampleCut cut)
     return bytes;
 }
 
-using Detector = std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>;
-
-// What uchardet names the bytes; empty when it names nothing.
-QByteArray uchardetName(QByteArrayView bytes)
+char32_t unitAt(QByteArrayView bytes, qsizetype at, int size, bool bigEndian)
 {
-    const Detector detector(uchardet_new(), &uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
-        return {};
-    uchardet_data_end(detector.get());
-    return QByteArray(uchardet_get_charset(detector.get())).toUpper();
+    char32_t unit = 0;
+    for (int i = 0; i < size; ++i)
+        unit |= char32_t(uchar(bytes[at + i])) << (8 * (bigEndian ? size - 1 - i : i));
+    return unit;
 }
 
-struct CyrillicGuess {
+// UTF-32 and UTF-16 without a BOM show themselves by their structure:
+// nearly every unit, in one byte order and not the other, is a character
+// of text (a surrogate counts in UTF-16). 90 % leaves room for a few
+// symbols; 8-bit text never comes near it, since it would need a NUL byte
+// in every second or fourth place.
+std::optional<TextEncoding> unicodeByStructure(QByteArrayView bytes)
+{
+    for (const auto &[little, big] : {std::pair{TextEncoding::Utf32LE, TextEncoding::Utf32BE},
+             std::pair{TextEncoding::Utf16LE, TextEncoding::Utf16BE}}) {
+        const int size = unitSize(little);
+        const qsizetype units = bytes.size() / size;
+        if (units == 0)
+            continue;
+        std::optional<TextEncoding> found;
+        for (const TextEncoding order : {little, big}) {
+            qsizetype text = 0;
+            for (qsizetype i = 0; i < units; ++i) {
+                const char32_t unit = unitAt(bytes, i * size, size, order == big);
+                text += textCharacter(unit) || (size == 2 && unit >= 0xD800 && unit < 0xE000) ? 1 : 0;
+            }
+            if (text * 10 >= units * 9) {
+                if (found)
+                    return std::nullopt; // both orders read alike: nothing tells them apart
+                found = order;
+            }
+        }
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+// A reading of the bytes by one 8-bit encoding, scored by how Russian it
+// looks. Scores are in sixteenths of a bit, as the letter-pair table is.
+struct Reading {
     TextEncoding encoding = TextEncoding::Windows1251;
-    int confidence = 0; // 0 to 100
+    qint64 score = 0;
+    qsizetype signs = 0; // characters from bytes 0x80 and up
+    qsizetype letters = 0;
+    qsizetype junk = 0; // characters no text holds
+    qsizetype cyrillicWords = 0;
+    qsizetype mixedWords = 0; // Latin and Cyrillic letters in one word
+    // Text: at most one character in junkShare of the letters is none of
+    // text, and most words with Cyrillic letters have no Latin ones.
+    bool text() const { return junk * junkShare <= letters && mixedWords * 2 <= cyrillicWords; }
+    // Russian text: text whose letter pairs are likely enough.
+    bool russian() const { return text() && score >= -russianCost * signs; }
+
+    static constexpr qsizetype junkShare = 20;
+    static constexpr qint64 russianCost = 110;
 };
 
-// ICU's charset detector, asked only which of the 8-bit Cyrillic encodings it
-// knows fits best. It matches letter statistics with case folded, where
-// uchardet's models take capitals for rare letters: text all in capitals is
-// where uchardet goes wrong (Windows-1251 capitals pass for KOI8-R) and ICU
-// does not.
-std::optional<CyrillicGuess> icuCyrillicGuess(QByteArrayView bytes)
+// Penalties, in sixteenths of a bit (a letter pair of Russian costs about
+// 70 on the average). Set by hand against bench_count's table: with
+// punctuation at 80 and no cost for a sign touching a letter, Windows-1251
+// running text was wrong in 2.5 % (read as MacCyrillic, «я» as «€»); at
+// these values in 0 %. The others have not been swept one by one.
+constexpr int otherLetterCost = 120; // a Cyrillic letter Russian has not (ї, ђ, ў)
+constexpr int punctuationCost = 160; // a sign from 0x80 up («, —, №) between words
+constexpr int touchingCost = 320; // such a sign touching a letter, but for quotes
+constexpr int junkCost = 400; // a control character, box drawing, a symbol
+constexpr int oddCaseCost = 160; // a change of case inside a word, but for Title case
+constexpr int mixedCost = 240; // a word of Latin and Cyrillic letters
+constexpr qsizetype longWord = 30; // letters; each further one costs
+constexpr int longWordCost = 200;
+
+int russianIndex(char16_t c)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), &ucsdet_close);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    ucsdet_setText(detector.get(), bytes.data(), int32_t(bytes.size()), &status);
-    int32_t count = 0;
-    const UCharsetMatch **matches = ucsdet_detectAll(detector.get(), &count, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    struct Name {
-        const char *icu;
-        TextEncoding encoding;
-    };
-    static constexpr std::array names{Name{"windows-1251", TextEncoding::Windows1251},
-        Name{"KOI8-R", TextEncoding::Koi8R}, Name{"ISO-8859-5", TextEncoding::Iso88595}};
-    std::optional<CyrillicGuess> best;
-    for (int32_t i = 0; i < count; ++i) {
-        const char *name = ucsdet_getName(matches[i], &status);
-        const int confidence = ucsdet_getConfidence(matches[i], &status);
-        if (U_FAILURE(status) || !name)
-            return std::nullopt;
-        for (const Name &known : names)
-            if (qstrcmp(name, known.icu) == 0 && (!best || confidence > best->confidence))
-                best = CyrillicGuess{known.encoding, confidence};
-    }
-    return best;
+    if (c >= u'а' && c <= u'я')
+        return c - u'а';
+    if (c >= u'А' && c <= u'Я')
+        return c - u'А';
+    if (c == u'ё' || c == u'Ё')
+        return u'е' - u'а';
+    return -1;
 }
 
-// A byte from 0x80 up: a letter of an 8-bit encoding, or part of a UTF-8
-// sequence.
-bool notAscii(char c)
+bool typographic(char16_t c)
 {
-    return (uchar(c) & 0x80) != 0;
+    static constexpr std::u16string_view signs = u"\u00A0\u00AD«»—–…„“”‘’‚№°±§©®™€•·¤¦¬µ¶†‡‰‹›";
+    return signs.find(c) != std::u16string_view::npos;
 }
 
-// UTF-8 but for a few bytes: many well-formed multi-byte sequences, and
-// only a few bytes from 0x80 up that belong to none. Text in an 8-bit
-// encoding hardly ever has such sequences, since a letter there is seldom
-// followed by a byte from 0x80 to 0xBF.
-bool mostlyUtf8(QByteArrayView bytes)
+Reading readingOf(const QString &text, TextEncoding encoding)
 {
-    qsizetype sequences = 0, strays = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar lead = uchar(bytes[i]);
-        if (lead < 0x80)
+    Reading reading{encoding};
+    constexpr int edge = 32;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.unicode() >= 0x80)
+            ++reading.signs;
+        if (!c.isLetter()) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                if (!typographic(u)) {
+                    reading.score -= junkCost;
+                    ++reading.junk;
+                } else {
+                    // Quotes open before a word and close after it, an
+                    // ellipsis ends one; any other sign touching a letter
+                    // is unusual.
+                    static constexpr std::u16string_view opening = u"«„“‘", closing = u"»“”’…";
+                    const bool before = i + 1 < n && text[i + 1].isLetter() && opening.find(u) == opening.npos;
+                    const bool after = i > 0 && text[i - 1].isLetter() && closing.find(u) == closing.npos;
+                    reading.score -= before || after ? touchingCost : punctuationCost;
+                }
+            } else if (!textCharacter(u)) {
+                reading.score -= junkCost;
+                ++reading.junk;
+            }
+            ++i;
             continue;
-        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length > 0 && i + length <= bytes.size() && bytes.sliced(i, length).isValidUtf8()) {
-            ++sequences;
-            i += length - 1;
-        } else {
-            ++strays;
+        }
+        // A word: a run of letters. Its case may change once, after the
+        // first letter of a Title-case word; every other change costs.
+        bool latin = false, cyrillic = false;
+        int previous = edge;
+        qint64 pairs = 0;
+        const qsizetype start = i;
+        for (qsizetype at = i; i < n && text[i].isLetter(); ++i) {
+            const char16_t u = text[i].unicode();
+            ++reading.letters;
+            if (i > at && u >= 0x80)
+                ++reading.signs;
+            if (i > at && text[i].isUpper() && text[i - 1].isLower())
+                pairs -= oddCaseCost;
+            if (i > at + 1 && text[i].isLower() && text[i - 1].isUpper())
+                pairs -= oddCaseCost;
+            if (u < 0x80) {
+                latin = true;
+                previous = edge;
+                continue;
+            }
+            const int letter = russianIndex(u);
+            if (letter >= 0) {
+                cyrillic = true;
+                if (i - start < longWord) // beyond, every reading pays alike
+                    pairs += letterPairs[previous][letter];
+                previous = letter;
+            } else if (u >= 0x400 && u <= 0x52F) {
+                cyrillic = true;
+                pairs -= otherLetterCost;
+                previous = edge;
+            } else {
+                reading.score -= junkCost;
+                ++reading.junk;
+                previous = edge;
+            }
+        }
+        if (i - start > longWord)
+            pairs -= longWordCost * (i - start - longWord);
+        if (!cyrillic)
+            continue;
+        if (previous != edge)
+            pairs += letterPairs[previous][edge];
+        ++reading.cyrillicWords;
+        reading.score += pairs;
+        if (latin) {
+            ++reading.mixedWords;
+            reading.score -= mixedCost;
         }
     }
-    constexpr qsizetype manyPerStray = 8;
-    return strays > 0 && sequences >= manyPerStray * strays;
+    return reading;
+}
+
+// How much better than Windows-1251 another encoding must score to be taken
+// instead, in sixteenths of a bit. Measured by bench_count (200 files a
+// class): at 0, 64 and 256 every Windows-1251 class is read right; KOI8-R
+// words of 1-3 letters are wrong in 0 %, 0.5 %, 0.5 %; MacCyrillic running
+// text in 2.5 %, 2.5 %, 23 % and its short words in 0.5 %, 0.5 %, 30.5 %.
+// 64 keeps a margin for Windows-1251 at no cost beyond one short KOI8 file.
+constexpr qint64 clearlyBetter = 64;
+
+// The best 8-bit reading, Windows-1251 first among equals.
+Reading best8BitReading(QByteArrayView bytes)
+{
+    static constexpr std::array candidates{TextEncoding::Windows1251, TextEncoding::Koi8R, TextEncoding::Koi8U,
+        TextEncoding::Cp866, TextEncoding::Iso88595, TextEncoding::MacCyrillic};
+    std::optional<Reading> best, windows1251;
+    for (const TextEncoding encoding : candidates) {
+        QStringDecoder decoder = decoderFor(encoding);
+        const QString text = decoder.decode(bytes);
+        const Reading reading = readingOf(text, encoding);
+        if (encoding == TextEncoding::Windows1251)
+            windows1251 = reading;
+        if (!best || (reading.text() && !best->text())
+            || (reading.text() == best->text() && reading.score > best->score))
+            best = reading;
+    }
+    if (windows1251->text() && best->score - windows1251->score < clearlyBetter)
+        return *windows1251;
+    return *best;
+}
+
+Detection known(TextEncoding encoding, bool bom = false)
+{
+    return {Detection::Verdict::Known, {encoding, bom}, Refusal::None};
+}
+
+Detection refused(Refusal why, TextEncoding encoding)
+{
+    return {Detection::Verdict::Refused, {encoding, false}, why};
+}
+
+// Steps 3 to 6 of the rule, on bytes that are neither marked nor UTF-16 or
+// UTF-32. The bytes fall into words at every ASCII byte; a word is UTF-8
+// when its bytes are valid UTF-8 as a whole, which an 8-bit word almost
+// never is.
+Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
+{
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
+        return {};
+    bytes = uncut(bytes, cut);
+    qsizetype utf8Words = 0, otherUtf8Words = 0, eightBitWords = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < bytes.size() && uchar(bytes[end]) >= 0x80)
+            ++end;
+        const QByteArrayView word = bytes.sliced(i, end - i);
+        if (!word.isValidUtf8()) {
+            ++eightBitWords;
+        } else {
+            // A word in UTF-8 has a Cyrillic letter: a Latin-1 sign (¾ from
+            // the ISO-8859-5 capitals «ТО») may well be 8-bit text.
+            const QList<uint> characters = QString::fromUtf8(word).toUcs4();
+            const bool text = std::all_of(characters.begin(), characters.end(), [](uint c) { return textCharacter(c); })
+                && std::any_of(characters.begin(), characters.end(),
+                    [](uint c) { return (c >= 0x400 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F); });
+            ++(text ? utf8Words : otherUtf8Words);
+        }
+        i = end;
+    }
+    if (eightBitWords == 0 && otherUtf8Words == 0)
+        return known(TextEncoding::Utf8);
+    if (eightBitWords > 0 && utf8Words > 0) {
+        if (utf8Words >= eightBitWords)
+            return refused(Refusal::Utf8With8BitWords, TextEncoding::Utf8);
+        return refused(Refusal::EightBitWithUtf8Words, best8BitReading(bytes).encoding);
+    }
+    const Reading best = best8BitReading(bytes);
+    if (eightBitWords == 0 && (utf8Words > 0 || !best.russian()))
+        return known(TextEncoding::Utf8);
+    if (!best.text())
+        return refused(Refusal::NotText, TextEncoding::Windows1251);
+    return known(best.encoding);
 }
 
 } // namespace
 
-std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes)
+Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut)
 {
-    const qsizetype units = bytes.size() / 2;
-    if (units == 0)
-        return std::nullopt;
-    std::optional<TextEncoding> found;
-    for (const TextEncoding order : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
-        qsizetype text = 0;
-        for (qsizetype i = 0; i < units; ++i) {
-            const uchar first = uchar(bytes[2 * i]), second = uchar(bytes[2 * i + 1]);
-            const char16_t unit = order == TextEncoding::Utf16LE ? second << 8 | first : first << 8 | second;
-            text += textUnit(unit) ? 1 : 0;
+    const int size = unitSize(encoding);
+    if (size == 1)
+        return uncut(bytes, cut).isValidUtf8() ? Refusal::None : Refusal::Utf8With8BitWords;
+    if (bytes.size() % size != 0 && !cut.atEnd)
+        return Refusal::OddByte;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
+    const qsizetype units = bytes.size() / size;
+    bool highBefore = false;
+    for (qsizetype i = 0; i < units; ++i) {
+        const char32_t unit = unitAt(bytes, i * size, size, bigEndian);
+        const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+        if (size == 4) {
+            if (high || low || unit > 0x10FFFF)
+                return Refusal::NotUnicode;
+            continue;
         }
-        if (text * 10 >= units * 9) {
-            if (found)
-                return std::nullopt; // both orders read alike: nothing tells them apart
-            found = order;
-        }
+        if (low && !highBefore && !(i == 0 && cut.atStart))
+            return Refusal::LoneSurrogate;
+        if (highBefore && !low)
+            return Refusal::LoneSurrogate;
+        highBefore = high;
     }
-    return found;
+    return highBefore && !cut.atEnd ? Refusal::LoneSurrogate : Refusal::None;
 }
 
-EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut)
+Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
 {
-    using Verdict = EncodingGuess::Verdict;
-    if (std::none_of(bytes.begin(), bytes.end(), notAscii))
-        return {};
-    bytes = uncut(bytes, cut);
-    if (bytes.isValidUtf8())
-        return {Verdict::Known, TextEncoding::Utf8, {}};
-    if (mostlyUtf8(bytes))
-        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
-    // A few kilobytes of text tell the detector all it can learn (and its
-    // cost grows with what it is given); the sample ends at a line end.
-    constexpr qsizetype detectorSample = 4096;
-    if (bytes.size() > detectorSample) {
-        const qsizetype end = bytes.first(detectorSample).lastIndexOf('\n');
-        bytes = bytes.first(end > 0 ? end + 1 : detectorSample);
+    if (cut.splitLines)
+        return detect8Bit(bytes, cut);
+    std::optional<TextFormat> format;
+    if (!cut.atStart)
+        format = formatOfBom(bytes);
+    if (const auto unicode = format ? std::nullopt : unicodeByStructure(bytes))
+        format = TextFormat{*unicode, false};
+    if (format) {
+        const QByteArrayView rest = bytes.sliced(format->bom ? bomFor(format->encoding).size() : 0);
+        if (const Refusal damage = unicodeDamage(rest, format->encoding, cut); damage != Refusal::None)
+            return refused(damage, format->encoding);
+        return known(format->encoding, format->bom);
     }
-    const QByteArray name = uchardetName(bytes);
-    if (name == "UTF-8")
-        return {Verdict::DamagedUtf8, TextEncoding::Utf8, {}};
-    if (name == "IBM866")
-        return {Verdict::Known, TextEncoding::Cp866, {}}; // ICU has no model for it
-    struct Name {
-        const char *detected;
-        TextEncoding encoding;
-    };
-    static constexpr std::array names{Name{"WINDOWS-1251", TextEncoding::Windows1251},
-        Name{"MAC-CYRILLIC", TextEncoding::Windows1251}, Name{"KOI8-R", TextEncoding::Koi8R},
-        Name{"ISO-8859-5", TextEncoding::Iso88595}};
-    const auto named = std::find_if(names.begin(), names.end(), [&](const Name &n) { return name == n.detected; });
-    const std::optional<CyrillicGuess> icu = icuCyrillicGuess(bytes);
-    // Both detectors agree: taken, however short the text.
-    if (named != names.end() && icu && icu->encoding == named->encoding)
-        return {Verdict::Known, named->encoding, {}};
-    // They differ, or uchardet names no Cyrillic encoding. ICU, which folds
-    // case, is right on a few lines of Russian words in any case. On a word
-    // or two neither is reliable: Windows-1251, the programs' own encoding,
-    // is taken when uchardet names it, anything else is not read at all.
-    constexpr int minConfidence = 10;
-    constexpr qsizetype minLetters = 40; // bytes from 0x80 up: a few words' letters
-    const qsizetype letters = std::count_if(bytes.begin(), bytes.end(), notAscii);
-    if (icu && icu->confidence >= minConfidence && letters >= minLetters)
-        return {Verdict::Known, icu->encoding, {}};
-    if (named != names.end() && named->encoding == TextEncoding::Windows1251)
-        return {Verdict::Known, TextEncoding::Windows1251, {}};
-    EncodingGuess unknown{Verdict::Unknown, TextEncoding::Windows1251, QString::fromLatin1(name)};
-    unknown.littleText = letters < minLetters;
-    return unknown;
-}
-
-EncodingGuess guessEncoding(QByteArrayView bytes, SampleCut cut)
-{
-    if (const auto utf16 = utf16WithoutBom(bytes))
-        return {EncodingGuess::Verdict::Known, *utf16, {}};
-    return guess8BitEncoding(bytes, cut);
+    return detect8Bit(bytes, cut);
 }
 
 } // namespace textfiles

@@ -22,46 +22,71 @@ QString encodingName(TextEncoding encoding);
 QStringDecoder decoderFor(TextEncoding encoding);
 QStringEncoder encoderFor(TextEncoding encoding);
 QByteArray bomFor(TextEncoding encoding);
+// UTF-32's marks are looked for before UTF-16's, which begin them.
 std::optional<TextFormat> formatOfBom(QByteArrayView head);
-// Bytes in a code unit: 2 for UTF-16, else 1.
+// Bytes in a code unit: 2 for UTF-16, 4 for UTF-32, else 1.
 int unitSize(TextEncoding encoding);
+bool isUnicode(TextEncoding encoding);
 
-// What the bytes of a text without a BOM say about its encoding.
-struct EncodingGuess {
-    enum class Verdict {
-        Ascii, // no byte from 0x80 up: any of the 8-bit encodings reads it alike
-        Known,
-        DamagedUtf8, // UTF-8, but with bytes UTF-8 never has
-        Unknown,
-    };
-    Verdict verdict = Verdict::Ascii;
-    TextEncoding encoding = TextEncoding::Windows1251; // when Known
-    QString detected; // when Unknown: what the detector named, if anything
-    bool littleText = false; // when Unknown: too few letters to tell by
-};
-
-// Where the bytes given were cut out of a longer text: a UTF-8 sequence may
-// be cut at either end, and that alone is no fault.
+// Where the bytes given were cut out of a longer text: a character may be
+// cut at either end, and that alone is no fault; a sample cut at its start
+// has no byte order mark to look for.
 struct SampleCut {
     bool atStart = false;
     bool atEnd = false;
+    // Lines split at byte line ends, as 8-bit text is: a mark or the
+    // structure of UTF-16 or UTF-32 was looked for before they were split,
+    // and is not looked for in them.
+    bool splitLines = false;
 };
 
-// UTF-16 without a BOM shows itself by its structure: nearly every 16-bit
-// unit, in one byte order and not the other, is a line end, a tab or a
-// character of the Latin or Cyrillic blocks. Charset detectors do not look
-// for it.
-std::optional<TextEncoding> utf16WithoutBom(QByteArrayView bytes);
-// The 8-bit side: all-ASCII, then clean UTF-8, else what two charset
-// detectors say: uchardet, and ICU's for the Cyrillic encodings it knows.
-// Where they agree on one of the encodings above, that one; where they do
-// not, ICU's choice when the text holds a few words' letters and ICU is not
-// at a loss, else the encoding is not told. uchardet alone tells CP866 and
-// UTF-8 with bytes UTF-8 never has. Mac Cyrillic, which uchardet names for a
-// small share of Windows-1251 texts, has the same lowercase letters and is
-// read as Windows-1251.
-EncodingGuess guess8BitEncoding(QByteArrayView bytes, SampleCut cut = {});
-// Both, UTF-16 first.
-EncodingGuess guessEncoding(QByteArrayView bytes, SampleCut cut = {});
+// Why the bytes are not read.
+enum class Refusal {
+    None,
+    NotText, // no encoding reads them as text
+    Utf8With8BitWords, // UTF-8, and bytes UTF-8 never has
+    EightBitWithUtf8Words, // an 8-bit encoding, and words in UTF-8
+    OddByte, // UTF-16 or UTF-32 with a part of a unit left over at the end
+    LoneSurrogate, // UTF-16 with half a surrogate pair
+    NotUnicode, // UTF-32 with a number that is no character
+};
+
+struct Detection {
+    enum class Verdict {
+        Ascii, // no byte from 0x80 up: any of the 8-bit encodings reads it alike
+        Known,
+        Refused,
+    };
+    Verdict verdict = Verdict::Ascii;
+    // Known: the encoding, and whether the bytes start with its BOM;
+    // Refused: the encoding the damage is in, or the 8-bit encoding that
+    // UTF-8 words are mixed into.
+    TextFormat format;
+    Refusal refusal = Refusal::None;
+};
+
+// The rule of trust, in this order:
+// 1. a byte order mark: UTF-32LE/BE, UTF-8, UTF-16LE/BE (the rest of the
+//    bytes must then be whole in that encoding);
+// 2. UTF-32, then UTF-16, without a mark, by their structure: nearly every
+//    unit in one byte order and not the other a line end, a tab or a
+//    character of the scripts and punctuation Russian text is written in;
+// 3. UTF-8 when the bytes are valid UTF-8 and every word decodes to such
+//    characters (Cyrillic, Latin, Greek letters, digits, punctuation);
+//    valid UTF-8 with other characters (CJK, symbols) is UTF-8 still,
+//    unless it has no word of Russian letters in UTF-8 and an 8-bit
+//    encoding reads it as Russian text;
+// 4. words in UTF-8 beside bytes no UTF-8 has: refused as mixed;
+// 5. otherwise the reading by Windows-1251, KOI8-R, KOI8-U, CP866,
+//    ISO-8859-5 or MacCyrillic that scores best by a model of Russian letter
+//    pairs with case folded, penalising mixed case, mixed scripts in a word
+//    and characters no text holds; Windows-1251 whenever no other scores
+//    clearly better and its reading is text;
+// 6. refused when no reading is text.
+Detection detectEncoding(QByteArrayView bytes, SampleCut cut = {});
+
+// Whether bytes known to be in a Unicode encoding are whole in it (step 1
+// for bytes that follow a mark, or a sample from further on in the file).
+Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut = {});
 
 } // namespace textfiles

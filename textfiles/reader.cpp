@@ -117,26 +117,25 @@ bool TextFileReader::State::openRegular(const QByteArray &path)
 
 bool TextFileReader::State::learnEncoding(int lookAhead)
 {
-    ensure(3);
-    if (const auto bom = formatOfBom(QByteArrayView(buffer))) {
-        textFormat = *bom;
-        position = bomFor(bom->encoding).size();
-        unitSize = textfiles::unitSize(bom->encoding);
-        bigEndian = bom->encoding == TextEncoding::Utf16BE;
+    // A BOM, UTF-16 or UTF-32 is told before any line is split, from the
+    // start of the file (ten words take a few hundred bytes).
+    constexpr qsizetype unicodeSample = 4096;
+    ensure(unicodeSample);
+    const QByteArrayView head = QByteArrayView(buffer).first(std::min(buffer.size(), unicodeSample));
+    const bool more = !atEnd || buffer.size() > unicodeSample;
+    Detection found = detectEncoding(head, {false, more});
+    if (found.verdict != Detection::Verdict::Ascii && isUnicode(found.format.encoding)
+        && (found.format.bom || textfiles::unitSize(found.format.encoding) > 1)) {
+        if (found.verdict == Detection::Verdict::Refused)
+            return fail(refusalReason(found));
+        textFormat = found.format;
+        position = found.format.bom ? bomFor(found.format.encoding).size() : 0;
+        unitSize = textfiles::unitSize(found.format.encoding);
+        bigEndian = found.format.encoding == TextEncoding::Utf16BE || found.format.encoding == TextEncoding::Utf32BE;
         return true;
     }
-    // UTF-16 lines end in 16-bit units: it is told before any line is
-    // split, from the start of the file (ten words take a few hundred bytes).
-    constexpr qsizetype utf16Sample = 4096;
-    ensure(utf16Sample);
-    if (const auto utf16 = utf16WithoutBom(QByteArrayView(buffer).first(std::min(buffer.size(), utf16Sample)))) {
-        textFormat = {*utf16, false};
-        unitSize = 2;
-        bigEndian = *utf16 == TextEncoding::Utf16BE;
-        return true;
-    }
-    // The lines to be read decide, and only they: the count stays as cheap
-    // as the lines it reads.
+    // Otherwise the lines to be read decide, and only they: the count stays
+    // as cheap as the lines it reads.
     QByteArray looked;
     while (ahead.size() < lookAhead) {
         std::optional<Line> line = readLine();
@@ -147,17 +146,18 @@ bool TextFileReader::State::learnEncoding(int lookAhead)
             break;
         looked += line->bytes + '\n';
     }
-    const EncodingGuess guess = guess8BitEncoding(looked);
-    switch (guess.verdict) {
-    case EncodingGuess::Verdict::Ascii:
+    found = detectEncoding(looked, {false, false, true});
+    switch (found.verdict) {
+    case Detection::Verdict::Ascii:
         textFormat = {}; // reads alike in any 8-bit encoding
         return true;
-    case EncodingGuess::Verdict::Known:
-        textFormat = {guess.encoding, false};
+    case Detection::Verdict::Known:
+        textFormat = found.format;
         return true;
-    default:
-        return fail(encodingNotTold(guess));
+    case Detection::Verdict::Refused:
+        break;
     }
+    return fail(refusalReason(found));
 }
 
 // At least count bytes from position in the buffer, unless the file ends
@@ -180,10 +180,10 @@ bool TextFileReader::State::ensure(qsizetype count)
 std::optional<TextFileReader::State::Line> TextFileReader::State::readLine()
 {
     const auto unitAt = [this](qsizetype at) {
-        if (unitSize == 1)
-            return char16_t(uchar(buffer[at]));
-        const uchar first = uchar(buffer[at]), second = uchar(buffer[at + 1]);
-        return char16_t(bigEndian ? first << 8 | second : second << 8 | first);
+        char32_t unit = 0;
+        for (int i = 0; i < unitSize; ++i)
+            unit |= char32_t(uchar(buffer[at + i])) << (8 * (bigEndian ? unitSize - 1 - i : i));
+        return unit;
     };
     if (!ensure(1) && !readError)
         return std::nullopt;
@@ -191,14 +191,17 @@ std::optional<TextFileReader::State::Line> TextFileReader::State::readLine()
     line.number = ++lineNumber;
     for (;;) {
         if (!ensure(unitSize)) {
-            line.bytes += QByteArrayView(buffer).sliced(position); // half a unit at the end
+            if (position < buffer.size()) { // part of a unit at the end
+                line.bytes += QByteArrayView(buffer).sliced(position);
+                line.problem = damagedLine(line.number, textFormat.encoding, Refusal::OddByte);
+            }
             position = buffer.size();
             break;
         }
-        const char16_t unit = unitAt(position);
-        if (unit == u'\n' || unit == u'\r') {
+        const char32_t unit = unitAt(position);
+        if (unit == U'\n' || unit == U'\r') {
             position += unitSize;
-            if (unit == u'\r' && ensure(unitSize) && unitAt(position) == u'\n')
+            if (unit == U'\r' && ensure(unitSize) && unitAt(position) == U'\n')
                 position += unitSize; // CR LF is one line end
             break;
         }
@@ -211,6 +214,9 @@ std::optional<TextFileReader::State::Line> TextFileReader::State::readLine()
     }
     if (readError)
         line.problem = readFailure(readError);
+    else if (line.problem.isEmpty() && isUnicode(textFormat.encoding))
+        if (const Refusal damage = unicodeDamage(line.bytes, textFormat.encoding); damage != Refusal::None)
+            line.problem = damagedLine(line.number, textFormat.encoding, damage);
     return line;
 }
 

@@ -92,22 +92,56 @@ QString encodingUnreadable()
     return QStringLiteral("нет прав на чтение файла, а без них не узнать его кодировку");
 }
 
-QString encodingNotTold(const EncodingGuess &guess)
+namespace {
+
+QString damage(Refusal why, TextEncoding encoding)
+{
+    const QString name = encodingName(encoding);
+    switch (why) {
+    case Refusal::Utf8With8BitWords:
+        return QStringLiteral("в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает");
+    case Refusal::OddByte:
+        return unitSize(encoding) == 2
+            ? QStringLiteral("в нём текст в %1, но в конце лишний байт: знаки в нём по два байта").arg(name)
+            : QStringLiteral("в нём текст в %1, но последний знак обрезан: знаки в нём по четыре байта").arg(name);
+    case Refusal::LoneSurrogate:
+        return QStringLiteral("в нём текст в %1, но с половиной знака без второй половины (одиночный суррогат)")
+            .arg(name);
+    case Refusal::NotUnicode:
+        return QStringLiteral("в нём текст в %1, но с числами, которые не знаки Юникода").arg(name);
+    default:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString refusalReason(const Detection &detection)
 {
     const QString unsure = QStringLiteral("не узнать наверняка, в какой кодировке файл: ");
-    if (guess.verdict == EncodingGuess::Verdict::DamagedUtf8)
+    switch (detection.refusal) {
+    case Refusal::Utf8With8BitWords:
         return unsure + QStringLiteral("в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает");
-    if (guess.littleText)
+    case Refusal::EightBitWithUtf8Words:
         return unsure
-            + QStringLiteral(
-                "в нём слишком мало русских букв, чтобы это решить (%1); файл в UTF-8 программа узнаёт всегда")
-                  .arg(guess.detected.isEmpty()
-                          ? QStringLiteral("определитель кодировок не узнал никакой")
-                          : QStringLiteral("определитель кодировок назвал %1").arg(guess.detected));
-    return unsure
-        + QStringLiteral("текст не похож ни на Windows-1251, ни на UTF-8, UTF-16, KOI8-R, CP866 или ISO-8859-5 (%1)")
-              .arg(guess.detected.isEmpty() ? QStringLiteral("определитель кодировок не узнал никакой")
-                                            : QStringLiteral("определитель кодировок назвал %1").arg(guess.detected));
+            + QStringLiteral("в нём текст в %1 вперемешку со словами в UTF-8")
+                  .arg(encodingName(detection.format.encoding));
+    case Refusal::NotText:
+        return unsure
+            + QStringLiteral("ни в одной из кодировок, которые знает программа (Windows-1251, UTF-8, UTF-16, "
+                             "UTF-32, KOI8-R, KOI8-U, CP866, ISO-8859-5, MacCyrillic), он не читается как текст");
+    case Refusal::None:
+        break;
+    default:
+        return QStringLiteral("файл повреждён: ") + damage(detection.refusal, detection.format.encoding);
+    }
+    return {};
+}
+
+QString damagedLine(int line, TextEncoding encoding, Refusal why)
+{
+    return QStringLiteral("файл повреждён в строке %1: %2").arg(line).arg(damage(why, encoding));
 }
 
 QString encodingsDiffer(TextEncoding start, TextEncoding end)

@@ -23,8 +23,10 @@ QString notRegularFile();
 QString missingCodePage(TextEncoding encoding = TextEncoding::Windows1251);
 QString lineTooLong(int line, int limit);
 QString encodingUnreadable();
-// The encoding could not be told with confidence: what was found instead.
-QString encodingNotTold(const EncodingGuess &guess);
+// Why detectEncoding refused the bytes.
+QString refusalReason(const Detection &detection);
+// A line of a file in UTF-16 or UTF-32 is not whole in it.
+QString damagedLine(int line, TextEncoding encoding, Refusal damage);
 // The start and the end of one file are in two encodings.
 QString encodingsDiffer(TextEncoding start, TextEncoding end);
 // An append failed for reason, and what it had written could not be cut off.

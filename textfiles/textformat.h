@@ -1,12 +1,23 @@
+#pragma once
 
 namespace textfiles {
 
-#pragma once
-
 // The encodings a text file may be in; a file read in one is appended to in
-// the same (encoding_p.h tells them from the bytes).
-
-enum class TextEncoding { Windows1251, Utf8, Utf16LE, Utf16BE, Koi8R, Cp866, Iso88595 };
+// the same (encoding_p.h tells them from the bytes). New values go at the
+// end: the order is that of the table in encoding.cpp.
+enum class TextEncoding {
+    Windows1251,
+    Utf8,
+    Utf16LE,
+    Utf16BE,
+    Koi8R,
+    Cp866,
+    Iso88595,
+    Utf32LE,
+    Utf32BE,
+    Koi8U,
+    MacCyrillic,
+};
 
 struct TextFormat {
     TextEncoding encoding = TextEncoding::Windows1251;

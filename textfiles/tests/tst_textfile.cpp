@@ -24,7 +24,7 @@ using namespace textfiles;
 
 Q_DECLARE_METATYPE(TextFormat)
 Q_DECLARE_METATYPE(Place)
-Q_DECLARE_METATYPE(EncodingGuess::Verdict)
+Q_DECLARE_METATYPE(Detection::Verdict)
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(FileCall)
 Q_DECLARE_METATYPE(FileError::Kind)
@@ -109,6 +109,9 @@ const QStringList sampleWords{"молоко", "ёлка", "Арбуз", "брр"
 const QByteArray sample1251 = encodedSamples[0].bytes;
 const QString notSure = "не узнать наверняка, в какой кодировке файл: ";
 const QString damagedUtf8 = notSure + "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает";
+const QString notText = notSure
+    + "ни в одной из кодировок, которые знает программа (Windows-1251, UTF-8, UTF-16, UTF-32, KOI8-R, KOI8-U, "
+      "CP866, ISO-8859-5, MacCyrillic), он не читается как текст";
 
 // The bytes this process has read so far, by the kernel's count, which
 // includes the few hundred bytes of each look at the count itself.
@@ -138,6 +141,8 @@ private slots:
     void hugeFileIsReadOnlyAsFarAsAsked();
     void encodings_data();
     void encodings();
+    void trueCauses_data();
+    void trueCauses();
     void encodingsInAppends_data();
     void encodingsInAppends();
     void workIsBoundedOnHugeFiles();
@@ -213,13 +218,14 @@ void TestTextFile::readItems_data()
     QTest::newRow("UTF-8 BOM, ASCII only") << QByteArray("\xEF\xBB\xBF"
                                                          "ab")
                                            << QStringList{"ab"} << utf8Bom;
+    // The eleventh line is «ёж» in UTF-8, which Windows-1251 reads as «С‘Р¶».
     QStringList eleven(9, "x");
-    eleven.prepend("ёж");
-    eleven.append("\uFFFD");
+    eleven.prepend("молоко");
+    eleven.append("С‘Р¶");
     QTest::newRow("a first word in Latin letters, then UTF-8")
         << QByteArray("word\r\n\xD1\x91\xD0\xB6\r\n") << QStringList{"word", "ёж"} << utf8;
-    QTest::newRow("only the lines looked at decide") << "\xD1\x91\xD0\xB6\r\n" + QByteArray("x\r\n").repeated(9)
-            + "\xFF\r\n" << eleven << utf8;
+    QTest::newRow("only the lines looked at decide") << moloko + "\r\n" + QByteArray("x\r\n").repeated(9)
+            + "\xD1\x91\xD0\xB6\r\n" << eleven << cp1251;
 
     // In UTF-16 line ends are 16-bit units: U+0D0A is the bytes 0A 0D.
     const QString units = QStringLiteral("\u0D0A\r ёж\t\nx\r\n\u00A0y");
@@ -268,7 +274,7 @@ void TestTextFile::itemLengthLimit_data()
     QTest::newRow("1000 UTF-8 characters of four bytes") << emoji.repeated(1000) << true;
     QTest::newRow("1001 UTF-8 characters of four bytes") << emoji.repeated(1001) << false;
     QTest::newRow("1000 UTF-16 characters of two units")
-        << "\xFF\xFE" + QByteArray("\x3D\xD8\x00\xDE").repeated(1000) << true;
+        << "\xFF\xFE" + QByteArray("\x3D\xD8\x00\xDE", 4).repeated(1000) << true;
     QTest::newRow("1001 UTF-16 units") << "\xFF\xFE" + QByteArray("a\0", 2).repeated(1001) << false;
 }
 
@@ -324,38 +330,33 @@ void TestTextFile::hugeFileIsReadOnlyAsFarAsAsked()
 void TestTextFile::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<EncodingGuess::Verdict>("verdict");
+    QTest::addColumn<Detection::Verdict>("verdict");
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<bool>("capitals");
     for (const EncodedSample &sample : encodedSamples)
         QTest::newRow(sample.name) << sample.bytes << sample.verdict << sample.encoding
                                    << (sample.variant == Variant::Capitals);
-    QTest::newRow("Western European, not told")
-        << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
-                      "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
-                      "e\nfianc\xE9"
-                      "e\nbr\xFBl\xE9"
-                      "e\n")
-        << EncodingGuess::Verdict::Unknown << TextEncoding::Windows1251 << false;
+    QTest::newRow("Western European, not told") << QByteArray("caf\xE9\nna\xEFve\nsouffl\xE9\ncr\xE8me\nfa\xE7"
+                                                              "ade\nr\xE9sum\xE9\nd\xE9j\xE0\nentr\xE9"
+                                                              "e\nfianc\xE9"
+                                                              "e\nbr\xFBl\xE9"
+                                                              "e\n")
+                                                << Detection::Verdict::Refused << TextEncoding::Windows1251 << false;
 }
 
 void TestTextFile::encodings()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(EncodingGuess::Verdict, verdict);
+    QFETCH(Detection::Verdict, verdict);
     QFETCH(TextEncoding, encoding);
     QFETCH(bool, capitals);
     writeBytes("in.txt", bytes);
     TextFileReader file;
     const bool opened = file.open("in.txt", 10);
-    QCOMPARE(opened, verdict == EncodingGuess::Verdict::Known);
+    QCOMPARE(opened, verdict == Detection::Verdict::Known);
     if (!opened) {
         // Said, with what was found; and no item comes out.
-        QCOMPARE(file.problem(),
-            verdict == EncodingGuess::Verdict::DamagedUtf8 ? damagedUtf8
-                                                           : notSure
-                    + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал "
-                      "ISO-8859-1); файл в UTF-8 программа узнаёт всегда");
+        QCOMPARE(file.problem(), encoding == TextEncoding::Utf8 ? damagedUtf8 : notText);
         QCOMPARE(file.readItem(), std::nullopt);
         return;
     }
@@ -364,6 +365,223 @@ void TestTextFile::encodings()
     while (const auto item = file.readItem())
         read << *item;
     QCOMPARE(read, capitals ? sampleWords.join(u'\n').toUpper().split(u'\n') : sampleWords);
+}
+
+// Files as editors save them, each read right or refused for its true
+// cause, and appended to in their own encoding or left byte for byte. The
+// row names say what the reader made of them before.
+void TestTextFile::trueCauses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("items"); // the ten words read
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QString>("problem"); // reading and appending refused for it
+    QTest::addColumn<QByteArray>("appended"); // «ёж» in the file's encoding
+    const QByteArray refusedBytes("<refused>");
+    QTest::newRow("MacCyrillic, read as Windows-1251 before")
+        << QByteArray("\x88\xED\xE0\xF7\xE5\x0D\x0A\xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xDF\x0D\x0A\xDD\xEB\xEA\xE0\x0D\x0A"
+                      "\xEC\xEE\xDF\x0D\x0A\x9F\xE7\xFB\xEA\x0D\x0A\xE5\xF9\xDE\x0D\x0A\xEE\xE1\xFA\xDE\xEC\x0D\x0A\x82"
+                      "\xF1\xDE\x0D\x0A\xEF\xF3\xF1\xF2\xFC\x0D\x0A\xE4\xE0\xE6\xE5\x0D\x0A",
+               65)
+        << QStringList{"Иначе", "изменения", "Ёлка", "моя", "Язык", "ещё", "объём", "Всё", "пусть", "даже"}
+        << TextFormat{TextEncoding::MacCyrillic, false} << QString() << QByteArray("\xDE\xE6\x0D\x0A", 4);
+    QTest::newRow("UTF-32LE with BOM, read as UTF-16LE before")
+        << QByteArray(
+               "\xFF\xFE\x00\x00\x18\x04\x00\x00\x3D\x04\x00\x00\x30\x04\x00\x00\x47\x04\x00\x00\x35\x04\x00\x00\x0D"
+               "\x00\x00\x00\x0A\x00\x00\x00\x38\x04\x00\x00\x37\x04\x00\x00\x3C\x04\x00\x00\x35\x04\x00\x00\x3D\x04"
+               "\x00\x00\x35\x04\x00\x00\x3D\x04\x00\x00\x38\x04\x00\x00\x4F\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00"
+               "\x00\x01\x04\x00\x00\x3B\x04\x00\x00\x3A\x04\x00\x00\x30\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00"
+               "\x3C\x04\x00\x00\x3E\x04\x00\x00\x4F\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x2F\x04\x00\x00\x37"
+               "\x04\x00\x00\x4B\x04\x00\x00\x3A\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x35\x04\x00\x00\x49\x04"
+               "\x00\x00\x51\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x3E\x04\x00\x00\x31\x04\x00\x00\x4A\x04\x00"
+               "\x00\x51\x04\x00\x00\x3C\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x12\x04\x00\x00\x41\x04\x00\x00"
+               "\x51\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x3F\x04\x00\x00\x43\x04\x00\x00\x41\x04\x00\x00\x42"
+               "\x04\x00\x00\x4C\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00\x34\x04\x00\x00\x30\x04\x00\x00\x36\x04"
+               "\x00\x00\x35\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00",
+               264)
+        << QStringList{"Иначе", "изменения", "Ёлка", "моя", "Язык", "ещё", "объём", "Всё", "пусть", "даже"}
+        << TextFormat{TextEncoding::Utf32LE, true} << QString()
+        << QByteArray("\x51\x04\x00\x00\x36\x04\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00", 16);
+    QTest::newRow("UTF-32BE with BOM, refused before")
+        << QByteArray(
+               "\x00\x00\xFE\xFF\x00\x00\x04\x18\x00\x00\x04\x3D\x00\x00\x04\x30\x00\x00\x04\x47\x00\x00\x04\x35\x00"
+               "\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x38\x00\x00\x04\x37\x00\x00\x04\x3C\x00\x00\x04\x35\x00\x00"
+               "\x04\x3D\x00\x00\x04\x35\x00\x00\x04\x3D\x00\x00\x04\x38\x00\x00\x04\x4F\x00\x00\x00\x0D\x00\x00\x00"
+               "\x0A\x00\x00\x04\x01\x00\x00\x04\x3B\x00\x00\x04\x3A\x00\x00\x04\x30\x00\x00\x00\x0D\x00\x00\x00\x0A"
+               "\x00\x00\x04\x3C\x00\x00\x04\x3E\x00\x00\x04\x4F\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x2F\x00"
+               "\x00\x04\x37\x00\x00\x04\x4B\x00\x00\x04\x3A\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x35\x00\x00"
+               "\x04\x49\x00\x00\x04\x51\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x3E\x00\x00\x04\x31\x00\x00\x04"
+               "\x4A\x00\x00\x04\x51\x00\x00\x04\x3C\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x12\x00\x00\x04\x41"
+               "\x00\x00\x04\x51\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x3F\x00\x00\x04\x43\x00\x00\x04\x41\x00"
+               "\x00\x04\x42\x00\x00\x04\x4C\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x34\x00\x00\x04\x30\x00\x00"
+               "\x04\x36\x00\x00\x04\x35\x00\x00\x00\x0D\x00\x00\x00\x0A",
+               264)
+        << QStringList{"Иначе", "изменения", "Ёлка", "моя", "Язык", "ещё", "объём", "Всё", "пусть", "даже"}
+        << TextFormat{TextEncoding::Utf32BE, true} << QString()
+        << QByteArray("\x00\x00\x04\x51\x00\x00\x04\x36\x00\x00\x00\x0D\x00\x00\x00\x0A", 16);
+    QTest::newRow("CP866 that is valid UTF-8, read as UTF-8 before") << QByteArray(
+        "\xE2\xA8\xAF\x0D\x0A\xE1\xAE\xAD\x0D\x0A\xE0\xA0\xA4\x0D\x0A\xE2\xAE\xAA\x0D\x0A\xE2\xA8\xE0\x0D\x0A\xE0\xAE"
+        "\xE2\x0D\x0A\xE1\xAE\xE0\x0D\x0A\xE2\xAE\xE0\x0D\x0A\xE1\xAE\xAA\x0D\x0A\xE0\xAE\xAC\x0D\x0A",
+        50) << QStringList{"тип", "сон", "рад", "ток", "тир", "рот", "сор", "тор", "сок", "ром"}
+                                                                     << TextFormat{TextEncoding::Cp866, false}
+                                                                     << QString() << QByteArray("\xF1\xA6\x0D\x0A", 4);
+    QTest::newRow("CP866 words of 1-2 letters, refused before")
+        << QByteArray("\xA2\x0D\x0A\xAD\xA0\x0D\x0A\xA8\x0D\x0A\xAE\xE2\x0D\x0A\xA4\xAE\x0D\x0A\xAD\xA5\x0D\x0A\xA8\xA7"
+                      "\x0D\x0A\xAF\xAE\x0D\x0A\xA7\xA0\x0D\x0A\xE1\x0D\x0A",
+               37)
+        << QStringList{"в", "на", "и", "от", "до", "не", "из", "по", "за", "с"}
+        << TextFormat{TextEncoding::Cp866, false} << QString() << QByteArray("\xF1\xA6\x0D\x0A", 4);
+    QTest::newRow("KOI8-R words of 1-2 letters")
+        << QByteArray("\xD7\x0D\x0A\xCE\xC1\x0D\x0A\xC9\x0D\x0A\xCF\xD4\x0D\x0A\xC4\xCF\x0D\x0A\xCE\xC5\x0D\x0A\xC9\xDA"
+                      "\x0D\x0A\xD0\xCF\x0D\x0A\xDA\xC1\x0D\x0A\xD3\x0D\x0A",
+               37)
+        << QStringList{"в", "на", "и", "от", "до", "не", "из", "по", "за", "с"}
+        << TextFormat{TextEncoding::Koi8R, false} << QString() << QByteArray("\xA3\xD6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251, ten one-letter words, refused before")
+        << QByteArray("\xE0\x0D\x0A\xE8\x0D\x0A\xE2\x0D\x0A\xF1\x0D\x0A\xEE\x0D\x0A\xF3\x0D\x0A\xEA\x0D\x0A\xFF\x0D\x0A"
+                      "\xE6\x0D\x0A\xE1\x0D\x0A",
+               30)
+        << QStringList{"а", "и", "в", "с", "о", "у", "к", "я", "ж", "б"} << cp1251 << QString()
+        << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251, ten capital letters, refused before")
+        << QByteArray("\xC0\x0D\x0A\xC1\x0D\x0A\xC2\x0D\x0A\xC3\x0D\x0A\xC4\x0D\x0A\xC5\x0D\x0A\xC6\x0D\x0A\xC7\x0D\x0A"
+                      "\xC8\x0D\x0A\xCA\x0D\x0A",
+               30)
+        << QStringList{"А", "Б", "В", "Г", "Д", "Е", "Ж", "З", "И", "К"} << cp1251 << QString()
+        << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251, digits and Latin, refused before")
+        << QByteArray("\x78\x38\x36\x2C\x0D\x0A\x32\x2D\xE9\x2C\x0D\x0A\x31\x30\x2D\xE3\xEE\x2C\x0D\x0A\x4D\x50\x33\x2C"
+                      "\x0D\x0A\x31\xD1\x2C\x0D\x0A\xD2\x2D\x33\x34\x2C\x0D\x0A\xB9\x35\x2C\x0D\x0A\xC3\xCE\xD1\xD2\x2D"
+                      "\x32\x2C\x0D\x0A\xC8\xCB\x2D\x32\x2C\x0D\x0A\x35\x0D\x0A",
+               62)
+        << QStringList{"x86,", "2-й,", "10-го,", "MP3,", "1С,", "Т-34,", "№5,", "ГОСТ-2,", "ИЛ-2,", "5"} << cp1251
+        << QString() << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251, a first line of 1000 letters, refused before")
+        << QByteArray(
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0\xE0"
+               "\x0D\x0A\xED\xE0\x0D\x0A\xE8\x0D\x0A\xEE\xF2\x0D\x0A\xE4\xEE\x0D\x0A\xED\xE5\x0D\x0A\xE8\xE7\x0D\x0A"
+               "\xEF\xEE\x0D\x0A\xE7\xE0\x0D\x0A\xF1\x0D\x0A",
+               1036)
+        << QStringList{"ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа"
+                       "аааааааааааааааааааааааааааааааааааааааааааааааааа",
+               "на", "и", "от", "до", "не", "из", "по", "за", "с"}
+        << cp1251 << QString() << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251 with a UTF-8 word, read as garbage before")
+        << QByteArray("\xE2\x0D\x0A\xED\xE0\x0D\x0A\xE8\x0D\x0A\xEE\xF2\x0D\x0A\xD1\x81\xD0\xBE\xD0\xB1\xD0\xB0\xD0\xBA"
+                      "\xD0\xB0\x0D\x0A\xED\xE5\x0D\x0A\xE8\xE7\x0D\x0A\xEF\xEE\x0D\x0A\xE7\xE0\x0D\x0A\xF1\x0D\x0A",
+               47)
+        << QStringList() << cp1251 << notSure + "в нём текст в Windows-1251 вперемешку со словами в UTF-8"
+        << refusedBytes;
+    QTest::newRow("UTF-8 with a Windows-1251 word") << QByteArray(
+        "\xD0\x98\xD0\xBD\xD0\xB0\xD1\x87\xD0\xB5\x0D\x0A\xD0\xB8\xD0\xB7\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB5\xD0\xBD\xD0"
+        "\xB8\xD1\x8F\x0D\x0A\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0\x0D\x0A\xD0\xBC\xD0\xBE\xD1\x8F\x0D\x0A\xF1\xEE\xE1\xE0"
+        "\xEA\xE0\x0D\x0A\xD0\xB5\xD1\x89\xD1\x91\x0D\x0A\xD0\xBE\xD0\xB1\xD1\x8A\xD1\x91\xD0\xBC\x0D\x0A\xD0\x92\xD1"
+        "\x81\xD1\x91\x0D\x0A\xD0\xBF\xD1\x83\xD1\x81\xD1\x82\xD1\x8C\x0D\x0A\xD0\xB4\xD0\xB0\xD0\xB6\xD0\xB5\x0D\x0A",
+        108) << QStringList() << utf8 << damagedUtf8 << refusedBytes;
+    QTest::newRow("UTF-16LE BOM, a lone surrogate, no message before")
+        << QByteArray("\xFF\xFE\x30\x04\x0D\x00\x0A\x00\x3D\xD8\x3E\x04\x42\x04\x0D\x00\x0A\x00\x38\x04\x0D\x00\x0A\x00"
+                      "\x3E\x04\x42\x04\x0D\x00\x0A\x00\x34\x04\x3E\x04\x0D\x00\x0A\x00\x3D\x04\x35\x04\x0D\x00\x0A\x00"
+                      "\x38\x04\x37\x04\x0D\x00\x0A\x00\x3F\x04\x3E\x04\x0D\x00\x0A\x00\x37\x04\x30\x04\x0D\x00\x0A\x00"
+                      "\x41\x04\x0D\x00\x0A\x00",
+               78)
+        << QStringList() << utf16LeBom
+        << "файл повреждён: в нём текст в UTF-16LE, но с половиной знака без второй половины (одиночный суррогат)"
+        << refusedBytes;
+    QTest::newRow("UTF-16LE BOM, an odd trailing byte, appended out of step before")
+        << QByteArray("\xFF\xFE\x32\x04\x0D\x00\x0A\x00\x3D\x04\x30\x04\x0D\x00\x0A\x00\x38\x04\x0D\x00\x0A\x00\x3E\x04"
+                      "\x42\x04\x0D\x00\x0A\x00\x34\x04\x3E\x04\x0D\x00\x0A\x00\x3D\x04\x35\x04\x0D\x00\x0A\x00\x38\x04"
+                      "\x37\x04\x0D\x00\x0A\x00\x3F\x04\x3E\x04\x0D\x00\x0A\x00\x37\x04\x30\x04\x0D\x00\x0A\x00\x41\x04"
+                      "\x0D\x00\x0A\x00\x78",
+               77)
+        << QStringList() << utf16LeBom
+        << "файл повреждён: в нём текст в UTF-16LE, но в конце лишний байт: знаки в нём по два байта" << refusedBytes;
+    QTest::newRow("UTF-32BE BOM, the last character cut")
+        << QByteArray("\x00\x00\xFE\xFF\x00\x00\x04\x32\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x3D\x00\x00\x04\x30"
+                      "\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x38\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x3E"
+                      "\x00\x00\x04\x42\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x34\x00\x00\x04\x3E\x00\x00\x00\x0D"
+                      "\x00\x00\x00\x0A\x00\x00\x04\x3D\x00\x00\x04\x35\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x38"
+                      "\x00\x00\x04\x37\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x3F\x00\x00\x04\x3E\x00\x00\x00\x0D"
+                      "\x00\x00\x00\x0A\x00\x00\x04\x37\x00\x00\x04\x30\x00\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x04\x41"
+                      "\x00\x00\x00\x0D\x00\x00\x00",
+               151)
+        << QStringList() << TextFormat{TextEncoding::Utf32BE, true}
+        << "файл повреждён: в нём текст в UTF-32BE, но последний знак обрезан: знаки в нём по четыре байта"
+        << refusedBytes;
+}
+
+void TestTextFile::trueCauses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, items);
+    QFETCH(TextFormat, format);
+    QFETCH(QString, problem);
+    QFETCH(QByteArray, appended);
+    writeBytes("in.txt", bytes);
+    TextFileReader reader;
+    QCOMPARE(reader.open("in.txt", 10), problem.isEmpty());
+    QCOMPARE(reader.problem(), problem);
+    if (problem.isEmpty()) {
+        QCOMPARE(reader.format(), format);
+        QStringList read;
+        while (const auto item = reader.readItem())
+            read << *item;
+        QCOMPARE(read, items);
+    }
+
+    writeBytes("sort.txt", bytes);
+    TextFileAppender file("sort.txt", utf8);
+    file.addLine("ёж");
+    QCOMPARE(file.appendAll(), problem.isEmpty());
+    QCOMPARE(file.problem(), problem);
+    QCOMPARE(readBytes("sort.txt"), bytes + (problem.isEmpty() ? appended : QByteArray()));
 }
 
 void TestTextFile::encodingsInAppends_data()
@@ -378,9 +596,8 @@ void TestTextFile::encodingsInAppends_data()
         {TextEncoding::Cp866, "\xF1\xA6\r\n\r\n"}, {TextEncoding::Iso88595, "\xF1\xD6\r\n\r\n"}};
     for (const EncodedSample &sample : encodedSamples)
         QTest::newRow(sample.name) << sample.bytes
-                                   << (sample.verdict == EncodingGuess::Verdict::Known ? yozh[sample.encoding]
-                                                                                       : refused)
-                                   << (sample.verdict == EncodingGuess::Verdict::Known ? QString() : damagedUtf8);
+                                   << (sample.verdict == Detection::Verdict::Known ? yozh[sample.encoding] : refused)
+                                   << (sample.verdict == Detection::Verdict::Known ? QString() : damagedUtf8);
     // Files larger than two samples of 64 KiB: their first and last 64 KiB
     // are looked at, and a UTF-8 sequence cut at either edge is no fault.
     const QByteArray emoji("\xF0\x9F\x98\x80");
@@ -391,14 +608,14 @@ void TestTextFile::encodingsInAppends_data()
     QTest::newRow("a character across the start of the last 64 KiB") << QByteArray(99999, 'a') + "\xE2\x80\xA6"
             + QByteArray(65532, 'b') + "\r\n" << inUtf8 << QString();
     QTest::newRow("ASCII start, UTF-8 end") << QByteArray(200000, 'a') + "\r\n\xD1\x91\r\n" << inUtf8 << QString();
-    // A word or two in capitals, or a short one, is too little for either
-    // detector: such a file is left alone rather than appended to in a guess.
-    const QString tooFew = notSure
-        + "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал %1); "
-          "файл в UTF-8 программа узнаёт всегда";
-    QTest::newRow("a short Windows-1251 word") << QByteArray("\xFE\xEB\xE0\r\n") << refused << tooFew.arg("ISO-8859-5");
+    // A word or two in capitals, or a short one: Windows-1251, which no other
+    // encoding reads clearly better.
+    QTest::newRow("a short Windows-1251 word")
+        << QByteArray("\xFE\xEB\xE0\r\n") << yozh[TextEncoding::Windows1251] << QString();
     QTest::newRow("two Windows-1251 words in capitals")
-        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << refused << tooFew.arg("KOI8-R");
+        << QByteArray("\xC4\xCE\xCC\r\n\xCA\xCE\xD2\r\n") << yozh[TextEncoding::Windows1251] << QString();
+    // A BOM names UTF-8, and the bytes after it must be UTF-8 as well.
+    QTest::newRow("UTF-8 BOM, then a byte UTF-8 never has") << QByteArray("\xEF\xBB\xBF\xFF") << refused << damagedUtf8;
     // The file ends inside a character, and its last 64 KiB start inside one.
     QTest::newRow("large UTF-8 file whose last character is cut off")
         << QByteArray("\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xBE\n").repeated(90910).first(1000000) << refused
@@ -560,7 +777,7 @@ void TestTextFile::appendFormats_data()
     QTest::newRow("no final line end, ASCII") << QByteArray("old") << cp1251 << "\r\n" + in1251;
     QTest::newRow("UTF-8 file") << QByteArray("\xD1\x91\r\n") << cp1251 << inUtf8;
     QTest::newRow("UTF-8 file, a letter across 64 KiB") << QByteArray(65535, 'a') + "\xD1\x91\r\n" << cp1251 << inUtf8;
-    QTest::newRow("UTF-8 BOM names it") << QByteArray("\xEF\xBB\xBF\xFF") << cp1251 << "\r\n" + inUtf8;
+    QTest::newRow("UTF-8 BOM names it") << QByteArray("\xEF\xBB\xBFx") << cp1251 << "\r\n" + inUtf8;
     QTest::newRow("UTF-8 BOM alone") << QByteArray("\xEF\xBB\xBF") << cp1251 << inUtf8;
     QTest::newRow("UTF-16BE BOM names it")
         << QByteArray("\xFE\xFF\x00x\x00\n", 6) << cp1251 << utf16("ёж\r\n\r\n", true);
@@ -821,6 +1038,9 @@ void TestTextFile::unmappableCharacterIsNamedWhole_data()
     QTest::newRow("after letters") << "кот" + emoji << TextEncoding::Windows1251 << "кот" + emoji << emoji;
     QTest::newRow("first") << emoji + "кот" << TextEncoding::Koi8R << emoji + "кот" << emoji;
     QTest::newRow("alone") << emoji << TextEncoding::Cp866 << emoji << emoji;
+    // Half a surrogate pair is a sign on its own, not with the letter after it.
+    const QString lone = QString(QChar(0xD800)) + "ab";
+    QTest::newRow("lone surrogate") << lone << TextEncoding::Windows1251 << lone << QString(QChar(0xD800));
     QTest::newRow("after a character of the BMP it cannot hold")
         << "中" + emoji << TextEncoding::Iso88595 << "中" + emoji << "中";
     // A long word is cut around the character; the cut leaves it whole, and

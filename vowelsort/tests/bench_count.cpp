@@ -7,18 +7,26 @@
 // «Пуск» in the window, repaint included, on the longest words there are and
 // on a file whose first line is 20 MB long, and one press of «Сортировка»
 // with a 1 GB sort.txt.
-// Before the benchmarks, a table: for files of ten words drawn from a
-// Russian word list (hunspell-ru's dictionary) in every encoding of the
-// encoding table, how often the reader reads them right, refuses them with
-// a message, or reads them wrong.
+// Before the benchmarks, a table: word files of ten words cut from Russian
+// running text that Debian packages ship (the translations under
+// /usr/share/locale/ru, through gettext's msgunfmt), 200 a class, in every
+// encoding with and without a BOM, with LF, CR LF and CR line ends and with
+// and without a final one, as running text, as words of 1-3 letters and in
+// capitals, and mixed or damaged files: how often the reader reads them
+// right, refuses them, or reads them wrong; and the same bytes as sort.txt,
+// ten words appended: in the file's own encoding, refused and left alone,
+// in a look-alike encoding that reads the file's bytes as the same text, or
+// damaged. BENCH_SHOW_WRONG=1 prints every file not read right.
 // Run: build/vowelsort/tests/bench_count
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -29,9 +37,12 @@
 #include <cstdio>
 #include <functional>
 #include <sys/stat.h>
+#include <tuple>
+#include <vector>
 
 #include "benchmain.h"
 #include "encodingtable.h"
+#include "filefixtures.h"
 #include "testsupport.h"
 #include "wordfiles.h"
 #include "wordwindow.h"
@@ -183,93 +194,227 @@ void pressSort(benchmark::State &state)
     state.counters["file_MB"] = double(before) / 1e6;
 }
 
-// Words of Cyrillic letters only, from hunspell-ru's dictionary (its entries
-// are "word/flags" lines in UTF-8, after a first line with their number).
-QStringList russianWords()
+// The corpus: Russian running text that Debian packages ship, the
+// translations under /usr/share/locale/ru (msgunfmt, from gettext, turns
+// each .mo back into text), as whitespace-separated tokens: words with their
+// punctuation, digits, hyphens, Latin words, title case and ё, as the text
+// has them. Tokens with printf directives or escapes are left out.
+QStringList corpusTokens()
 {
-    QFile file("/usr/share/hunspell/ru_RU.dic");
-    QStringList list;
-    if (!file.open(QIODevice::ReadOnly))
-        return list;
-    file.readLine();
-    while (!file.atEnd()) {
-        const QString word = QString::fromUtf8(file.readLine()).trimmed().section(u'/', 0, 0);
-        const bool cyrillic = word.size() >= 2 && std::all_of(word.begin(), word.end(), [](QChar c) {
-            return (c >= u'А' && c <= u'я') || c == u'ё' || c == u'Ё';
-        });
-        if (cyrillic)
-            list << word;
+    QStringList tokens;
+    QDir folder("/usr/share/locale/ru/LC_MESSAGES");
+    for (const QString &name : folder.entryList({"*.mo"}, QDir::Files, QDir::Name)) {
+        QProcess unfmt;
+        unfmt.start("msgunfmt", {folder.filePath(name)});
+        if (!unfmt.waitForFinished(30000))
+            continue;
+        bool inString = false;
+        for (const QByteArray &raw : unfmt.readAllStandardOutput().split('\n')) {
+            QByteArray line = raw.trimmed();
+            if (line.startsWith("msgstr"))
+                inString = true, line = line.mid(line.indexOf('"'));
+            else if (line.startsWith("msgid"))
+                inString = false;
+            if (!inString || !line.startsWith('"') || line.size() < 2)
+                continue;
+            const QString text = QString::fromUtf8(line.mid(1, line.size() - 2)).replace("\\n", " ");
+            for (const QString &token : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                if (!token.contains(u'%') && !token.contains(u'\\') && !token.contains(u'"') && token.size() <= 40)
+                    tokens << token;
+        }
     }
-    return list;
+    return tokens;
 }
 
-QByteArray encodedLines(const QStringList &words, TextEncoding encoding)
+bool cyrillic(const QString &word)
 {
-    QString text;
-    for (const QString &word : words)
-        text += word + "\r\n";
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// A word of one to three Russian letters and nothing else.
+bool shortWord(const QString &word)
+{
+    return word.size() <= 3 && std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'А' && c <= u'я') || c == u'ё' || c == u'Ё';
+    });
+}
+
+// How a class's file is damaged or mixed, if it is.
+enum class Damage { None, Utf8Word, EightBitWord, OddByte, LoneSurrogate, CutUtf32 };
+
+struct FileClass {
+    const char *name;
+    TextEncoding encoding;
+    bool bom;
+    int kind; // 0 running text, 1 words of 1-3 letters, 2 running text in capitals
+    Damage damage = Damage::None;
+};
+
+QByteArray encodedText(const QString &text, TextEncoding encoding, bool bom, bool &ok)
+{
     QStringEncoder encoder = encoderFor(encoding);
-    return encoder.encode(text);
+    QByteArray bytes = encoder.encode(text);
+    ok = !encoder.hasError();
+    return bom ? bomFor(encoding) + bytes : bytes;
 }
 
-// Ten words as the table's row makes them.
-QByteArray wordFile(const EncodedSample &sample, const QStringList &words)
+// Draws ten words for a class from the corpus, then its file: the line end
+// and the final line end rotate with the draw. Empty when the encoding
+// cannot hold the words (no editor could have saved them).
+QByteArray classFile(const FileClass &c, const QStringList &running, const QStringList &shorts, int draw,
+    QRandomGenerator &random, QStringList &words)
 {
-    switch (sample.variant) {
-    case Variant::StrayByte:
-        return encodedLines(words.first(4), TextEncoding::Utf8) + '\xFF'
-            + encodedLines(words.sliced(4), TextEncoding::Utf8);
-    case Variant::HalfWindows1251:
-        return encodedLines(words.first(5), TextEncoding::Utf8)
-            + encodedLines(words.sliced(5), TextEncoding::Windows1251);
-    case Variant::Capitals:
-        return encodedLines(words.join(u'\n').toUpper().split(u'\n'), sample.encoding);
-    case Variant::AsTheyAre:
+    const QStringList &from = c.kind == 1 ? shorts : running;
+    const qsizetype at = random.bounded(int(from.size() - wordCount));
+    words = from.mid(at, wordCount);
+    if (c.kind == 2)
+        for (QString &w : words)
+            w = w.toUpper();
+    const QString lineEnd = std::array{"\n", "\r\n", "\r"}[draw % 3];
+    const bool finalEnd = draw % 2 == 0;
+    QString text = words.join(lineEnd) + (finalEnd ? lineEnd : QString());
+    bool ok = true;
+    QByteArray bytes = encodedText(text, c.encoding, c.bom, ok);
+    switch (c.damage) {
+    case Damage::None:
+        break;
+    case Damage::Utf8Word: { // the fifth word in UTF-8: an echo >> from a UTF-8 terminal
+        bool also = true;
+        bytes = encodedText(words.mid(0, 4).join(lineEnd) + lineEnd, c.encoding, false, ok) + words[4].toUtf8()
+            + lineEnd.toUtf8() + encodedText(words.mid(5).join(lineEnd) + lineEnd, c.encoding, false, also);
+        ok = ok && also && words[4].toUtf8() != encodedText(words[4], c.encoding, false, also);
         break;
     }
-    return encodedLines(words, sample.encoding);
+    case Damage::EightBitWord: { // the fifth word in Windows-1251
+        bool also = true;
+        bytes = (words.mid(0, 4).join(lineEnd) + lineEnd).toUtf8()
+            + encodedText(words[4] + lineEnd, TextEncoding::Windows1251, false, also)
+            + (words.mid(5).join(lineEnd) + lineEnd).toUtf8();
+        ok = also && cyrillic(words[4]);
+        break;
+    }
+    case Damage::OddByte:
+        bytes += 'x';
+        break;
+    case Damage::LoneSurrogate: // a high surrogate before the third word
+        bytes.insert(bytes.indexOf(encodedText(words[2], c.encoding, false, ok)), QByteArray("\x3D\xD8", 2));
+        break;
+    case Damage::CutUtf32:
+        bytes.chop(1);
+        break;
+    }
+    // A file of ASCII alone is in no encoding of its own.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+    return ok && !ascii ? bytes : QByteArray();
+}
+
+// The encoding the append wrote in, when it is not the file's own but one
+// that reads the file's bytes as the same text: such a file cannot be told
+// from one in that encoding.
+bool appendedInLookAlike(const QByteArray &before, const QByteArray &after, TextEncoding own, const QString &expected)
+{
+    for (TextEncoding other : {TextEncoding::Windows1251, TextEncoding::Koi8R, TextEncoding::Koi8U, TextEncoding::Cp866,
+             TextEncoding::Iso88595, TextEncoding::MacCyrillic}) {
+        QStringDecoder a = decoderFor(own), b = decoderFor(other), c = decoderFor(other);
+        const QString tail = c.decode(after.sliced(before.size()));
+        if (other != own && QString(a.decode(before)) == QString(b.decode(before))
+            && (tail == expected || tail == "\r\n" + expected))
+            return true;
+    }
+    return false;
 }
 
 void printDetectionTable()
 {
-    const QStringList dictionary = russianWords();
-    if (dictionary.isEmpty()) {
-        std::printf("No /usr/share/hunspell/ru_RU.dic (hunspell-ru): no table of encodings.\n\n");
+    const QStringList running = corpusTokens();
+    QStringList shorts;
+    for (const QString &w : running)
+        if (shortWord(w))
+            shorts << w;
+    if (running.size() < 1000) {
+        std::printf("No Russian translations to read (gettext's msgunfmt, /usr/share/locale/ru): no table.\n\n");
         return;
     }
-    constexpr int draws = 2000;
+    using E = TextEncoding;
+    std::vector<FileClass> classes;
+    const std::array<std::pair<E, const char *>, 6> eightBit{{{E::Windows1251, "Windows-1251"}, {E::Koi8R, "KOI8-R"},
+        {E::Koi8U, "KOI8-U"}, {E::Cp866, "CP866"}, {E::Iso88595, "ISO-8859-5"}, {E::MacCyrillic, "MacCyrillic"}}};
+    for (const auto &[encoding, name] : eightBit)
+        for (int kind : {0, 1, 2})
+            classes.push_back({name, encoding, false, kind});
+    const std::array<std::tuple<E, bool, const char *>, 10> unicode{{{E::Utf8, false, "UTF-8"},
+        {E::Utf8, true, "UTF-8 BOM"}, {E::Utf16LE, false, "UTF-16LE"}, {E::Utf16LE, true, "UTF-16LE BOM"},
+        {E::Utf16BE, false, "UTF-16BE"}, {E::Utf16BE, true, "UTF-16BE BOM"}, {E::Utf32LE, false, "UTF-32LE"},
+        {E::Utf32LE, true, "UTF-32LE BOM"}, {E::Utf32BE, false, "UTF-32BE"}, {E::Utf32BE, true, "UTF-32BE BOM"}}};
+    for (const auto &[encoding, bom, name] : unicode)
+        for (int kind : {0, 1, 2})
+            classes.push_back({name, encoding, bom, kind});
+    classes.push_back({"Windows-1251 + a UTF-8 word", E::Windows1251, false, 0, Damage::Utf8Word});
+    classes.push_back({"UTF-8 + a Windows-1251 word", E::Utf8, false, 0, Damage::EightBitWord});
+    classes.push_back({"UTF-16LE BOM + odd byte", E::Utf16LE, true, 0, Damage::OddByte});
+    classes.push_back({"UTF-16LE BOM + lone surrogate", E::Utf16LE, true, 0, Damage::LoneSurrogate});
+    classes.push_back({"UTF-32BE BOM, cut short", E::Utf32BE, true, 0, Damage::CutUtf32});
+
+    constexpr int files = 200;
     QTemporaryDir dir;
-    const QString name = dir.filePath("slova.txt");
-    std::printf("Files of ten words from hunspell-ru (%lld words), %d draws per encoding:\n",
-        qlonglong(dictionary.size()), draws);
-    std::printf("%-44s %10s %10s %10s\n", "encoding", "right", "refused", "wrong");
-    for (const EncodedSample &sample : encodedSamples) {
+    const QString name = dir.filePath("slova.txt"), sorted = dir.filePath("sort.txt");
+    std::printf("Word files cut from %lld tokens of Russian translations (%lld of 1-3 letters), %d per class;\n"
+                "sort.txt: such a file, ten words appended.\n",
+        qlonglong(running.size()), qlonglong(shorts.size()), files);
+    std::printf("%-32s %-9s %6s %8s %6s | %-6s %8s %8s %9s %8s\n", "class", "words", "right", "refused", "wrong",
+        "sort:", "right", "refused", "alike", "damaged");
+    for (const FileClass &c : classes) {
         QRandomGenerator random(20261224); // the same draws every run
-        int right = 0, refused = 0, wrong = 0;
-        for (int draw = 0; draw < draws; ++draw) {
+        int right = 0, refused = 0, wrong = 0, sortRight = 0, sortRefused = 0, sortDamaged = 0, sortLookAlike = 0;
+        for (int draw = 0, made = 0; made < files && draw < 50 * files; ++draw) {
             QStringList words;
-            for (int i = 0; i < wordCount; ++i)
-                words << dictionary[random.bounded(int(dictionary.size()))];
-            QFile file(name);
-            if (!file.open(QIODevice::WriteOnly) || file.write(wordFile(sample, words)) < 0)
-                return;
-            file.close();
+            const QByteArray bytes = classFile(c, running, shorts, draw, random, words);
+            if (bytes.isEmpty())
+                continue;
+            ++made;
+            writeFile(name, bytes);
             QString problem;
             const auto read = readWords(name, problem);
-            const bool damaged = sample.verdict != EncodingGuess::Verdict::Known;
-            bool same = read.has_value();
-            for (int i = 0; same && i < wordCount; ++i)
-                same = read->words[i] == (sample.variant == Variant::Capitals ? words[i].toUpper() : words[i]);
-            // A damaged file is read right when it is refused as damaged UTF-8.
-            if (damaged ? problem.contains("UTF-8, но с байтами") : same)
-                ++right;
-            else if (!read)
-                ++refused;
+            const bool same = read && std::equal(read->words.begin(), read->words.end(), words.begin());
+            if (qEnvironmentVariableIsSet("BENCH_SHOW_WRONG") && (c.damage != Damage::None ? bool(read) : !same))
+                std::printf("  %s: %s -> %s\n", c.name, qPrintable(words.join(u' ')),
+                    read ? qPrintable(QStringList(read->words.begin(), read->words.end()).join(u' ') + " ("
+                        + encodingName(read->format.encoding) + ")")
+                         : qPrintable(problem));
+            if (c.damage != Damage::None)
+                ++(read ? wrong : right); // refused is right for a damaged file
             else
-                ++wrong;
+                ++(same ? right : read ? wrong : refused);
+            // The same bytes as sort.txt, ten words appended.
+            writeFile(sorted, bytes);
+            CountedWords counted;
+            counted.fill({QStringLiteral("ёлка"), 2});
+            if (!appendWords(sorted, counted, {}, problem)) {
+                ++sortRefused;
+                sortDamaged += readBytes(sorted) != bytes;
+                continue;
+            }
+            const QByteArray after = readBytes(sorted);
+            QStringDecoder decoder = decoderFor(c.encoding);
+            const QString tail = decoder.decode(after.sliced(bytes.size()));
+            const QString expected = QString("ёлка\r\n").repeated(wordCount);
+            if (c.damage == Damage::None && after.startsWith(bytes) && (tail == expected || tail == "\r\n" + expected))
+                ++sortRight;
+            else if (c.damage == Damage::None && after.startsWith(bytes)
+                && appendedInLookAlike(bytes, after, c.encoding, expected))
+                ++sortLookAlike;
+            else {
+                ++sortDamaged;
+                if (qEnvironmentVariableIsSet("BENCH_SHOW_WRONG"))
+                    std::printf("  sort.txt %s: %s -> %s\n", c.name, qPrintable(words.join(u' ')),
+                        after.sliced(bytes.size()).toHex(' ').constData());
+            }
         }
-        std::printf("%-44s %9.2f%% %9.2f%% %9.2f%%\n", sample.name, 100.0 * right / draws, 100.0 * refused / draws,
-            100.0 * wrong / draws);
+        static constexpr std::array kinds{"running", "1-3 let.", "CAPITALS"};
+        std::printf("%-32s %-9s %5.1f%% %7.1f%% %5.1f%% | %-6s %7.1f%% %7.1f%% %8.1f%% %7.1f%%\n", c.name,
+            c.damage != Damage::None ? "" : kinds[c.kind], 100.0 * right / files, 100.0 * refused / files,
+            100.0 * wrong / files, "", 100.0 * sortRight / files, 100.0 * sortRefused / files,
+            100.0 * sortLookAlike / files, 100.0 * sortDamaged / files);
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -91,8 +91,8 @@ void TestWordFiles::sortFileKeepsEveryEncoding_data()
     for (const EncodedSample &sample : encodedSamples) {
         const auto plain = std::find_if(encodedSamples.begin(), encodedSamples.end(),
             [&](const EncodedSample &s) { return s.encoding == sample.encoding && s.variant == Variant::AsTheyAre; });
-        QTest::newRow(sample.name) << sample.bytes << sample.encoding
-                                   << (sample.verdict == EncodingGuess::Verdict::Known) << plain->bytes;
+        QTest::newRow(sample.name) << sample.bytes << sample.encoding << (sample.verdict == Detection::Verdict::Known)
+                                   << plain->bytes;
     }
 }
 
@@ -124,7 +124,7 @@ void TestWordFiles::unsureWordFileShowsNoWord_data()
     QTest::addColumn<QString>("found");
     const QString damaged = "в нём текст в UTF-8, но с байтами, которых в UTF-8 не бывает";
     for (const EncodedSample &sample : encodedSamples)
-        if (sample.verdict == EncodingGuess::Verdict::DamagedUtf8)
+        if (sample.verdict == Detection::Verdict::Refused)
             QTest::newRow(sample.name) << sample.bytes << damaged;
     QTest::newRow("Western European words, not told")
         << QByteArray("caf\xE9\r\nna\xEFve\r\nsouffl\xE9\r\ncr\xE8me\r\nfa\xE7"
@@ -132,8 +132,8 @@ void TestWordFiles::unsureWordFileShowsNoWord_data()
                       "e\r\nfianc\xE9"
                       "e\r\nbr\xFBl\xE9"
                       "e\r\n")
-        << "в нём слишком мало русских букв, чтобы это решить (определитель кодировок назвал ISO-8859-1); файл в "
-           "UTF-8 программа узнаёт всегда";
+        << "ни в одной из кодировок, которые знает программа (Windows-1251, UTF-8, UTF-16, UTF-32, KOI8-R, KOI8-U, "
+           "CP866, ISO-8859-5, MacCyrillic), он не читается как текст";
 }
 
 void TestWordFiles::unsureWordFileShowsNoWord()
