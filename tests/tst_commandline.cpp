@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -275,6 +277,9 @@ void TestCommandLine::qtMessagesWhenTheWindowOpens()
 void TestCommandLine::waylandSocketIsLeftToQt()
 {
     QFETCH(QString, binary);
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (platforms.entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty())
+        QSKIP("Qt's Wayland platform plug-in is not installed (qt6-wayland)");
     int ends[2];
     QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
     const auto closeOurEnd = qScopeGuard([&] { close(ends[0]); });

@@ -367,9 +367,9 @@ void TestWordWindow::unmappableWordLeavesSortFileAlone_data()
     QTest::newRow("long word, cut around the character") << QString(999, u'ж') + "ï"
                                                          << "…" + QString(29, u'ж') + "ï"
                                                          << "ï" << false;
-    // Half a pair in UTF-16 is the sign on its own, not with the letter after it.
-    const QString lone = QString(QChar(0xD800)) + "ab";
-    QTest::newRow("lone surrogate from UTF-16") << lone << lone << QString(QChar(0xD800)) << true;
+    // A character of two UTF-16 units is named whole, not by half of it.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("beyond U+FFFF from UTF-16") << smile + "ab" << smile + "ab" << smile << true;
 }
 
 void TestWordWindow::unmappableWordLeavesSortFileAlone()
