@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "accessibility_p.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -8,7 +8,7 @@ namespace desktop {
 
 // Has the screen reader speak sentence, the outcome of an action, while the
 // focus stays where it is: the way every window tells what a button did.
-// The window looks as before.
+// Nothing of it shows on screen.
 void announce(QWidget *window, const QString &sentence);
 
 } // namespace desktop

@@ -13,8 +13,7 @@ namespace desktop {
 // "showing" state turns on is read out by its name. The role is given by an
 // accessibility factory matched on this class's own name (Qt asks the
 // factories class by class, most derived first). The widget is one pixel
-// large, draws nothing and takes no focus, so the window looks and behaves
-// as before.
+// large, draws nothing and takes no focus.
 //
 // Once its showing has been reported the widget is hidden again, on the next
 // turn of the event loop: Orca reads the sentence from the object when it

@@ -10,7 +10,7 @@
 #include <new>
 #include <optional>
 
-#include "accessibility.h"
+#include "accessibility_p.h"
 #include "messagebox_p.h"
 
 namespace desktop {

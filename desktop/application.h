@@ -6,9 +6,6 @@
 
 #include <functional>
 
-// The windows that report problems take a ProblemReport with the rest.
-#include "messagebox.h"
-
 namespace desktop {
 
 // The application object of both programs: Qt's own texts (the boxes' menus,

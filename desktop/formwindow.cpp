@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "accessibility.h"
+#include "accessibility_p.h"
 #include "framecontrast_p.h"
 
 namespace desktop {

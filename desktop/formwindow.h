@@ -7,7 +7,10 @@ namespace desktop {
 // Readies a window made from a Qt Designer form for the desktop it opens on:
 // - the design fonts the form names are drawn in an installed family that
 //   stands in for each, at the exact size: a widget may carry a `pointSizeF`
-//   property for a size the form's whole points cannot hold (9.75 pt);
+//   property for a size the form's whole points cannot hold (9.75 pt).
+//   "Arial Black" is drawn at weight 900, the weight of that face, which the
+//   form's bold cannot say. Of the form's font only family, size and weight
+//   are taken;
 // - the text of each multi-line box starts right inside its frame, so the
 //   lines the programs write fit the boxes sized for them;
 // - a caption that the family drawn here would wrap past its label, or onto

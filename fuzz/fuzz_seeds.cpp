@@ -5,7 +5,6 @@
 
 #include "encodingtable.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace textfiles;
 
 int main(int argc, char *argv[])

@@ -27,7 +27,6 @@
 #include "wordfiles.h"
 #include "words.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace vowelsort;
 

@@ -1,6 +1,6 @@
 #include "racewindow.h"
 
-#include "desktop/accessibility.h"
+#include "desktop/announcer.h"
 #include "desktop/application.h"
 #include "desktop/boxtext.h"
 #include "desktop/formwindow.h"
@@ -22,7 +22,7 @@ RaceWindow::RaceWindow(FractionSource fractions, QWidget *parent)
 
     desktop::connectClick(ui->startButton, this, &RaceWindow::runRace);
     desktop::connectClick(ui->resetButton, this, &RaceWindow::reset);
-    desktop::connectClick(ui->exitButton, this, &RaceWindow::exitProgram);
+    connect(ui->exitButton, &QAbstractButton::clicked, this, &desktop::endProgram);
 }
 
 RaceWindow::~RaceWindow() = default;
@@ -52,11 +52,6 @@ void RaceWindow::reset()
     desktop::setBoxText(ui->failedBox, QString());
     desktop::setBoxText(ui->passCountBox, QString());
     desktop::announce(this, QStringLiteral("Все поля очищены."));
-}
-
-void RaceWindow::exitProgram()
-{
-    desktop::endProgram();
 }
 
 } // namespace racetally

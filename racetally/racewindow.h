@@ -25,7 +25,6 @@ public:
 private slots:
     void runRace();
     void reset();
-    void exitProgram();
 
 private:
     std::unique_ptr<Ui::RaceWindow> ui;

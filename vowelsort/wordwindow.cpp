@@ -1,6 +1,7 @@
 #include "wordwindow.h"
 
-#include "desktop/accessibility.h"
+#include "desktop/announcer.h"
+#include "desktop/application.h"
 #include "desktop/boxtext.h"
 #include "desktop/formwindow.h"
 #include "ui_wordwindow.h"

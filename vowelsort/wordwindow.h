@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "desktop/application.h"
+#include "desktop/messagebox.h"
 #include "textfiles/textformat.h"
 #include "words.h"
 

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "desktop/accessibility.h"
+#include "desktop/accessibility_p.h"
+#include "desktop/announcer.h"
 #include "desktop/boxtext.h"
 #include "desktop/formwindow.h"
 #include "testsupport.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace desktop;
 
 namespace {

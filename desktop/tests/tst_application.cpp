@@ -17,9 +17,9 @@
 #include <stdexcept>
 
 #include "desktop/application.h"
+#include "desktop/messagebox.h"
 #include "testsupport.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace desktop;
 
 // Runs inside a Application, the application object of both programs.

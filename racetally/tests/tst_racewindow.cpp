@@ -17,7 +17,6 @@
 #include "racewindow.h"
 #include "testsupport.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace desktop;
 using racetally::RaceWindow;
 
@@ -117,8 +116,8 @@ void TestRaceWindow::window()
     QCOMPARE(window.windowTitle(), QString("РЕЗУЛЬТАТЫ  кросса"));
     QCOMPARE(window.size(), QSize(536, 305));
 
-    // Whether the captions fit their labels in these fonts: the runtime
-    // layer's captionsFitTheirLabels.
+    // Whether the captions fit their labels in these fonts: tst_windows'
+    // captionsFitTheirLabels.
     for (const char *name : {"surnamesLabel", "passedLabel", "titleLabel", "failedLabel"})
         QCOMPARE(control(window, name)->font().weight(), QFont::Black);
     QCOMPARE(control(window, "titleLabel")->font().pointSizeF(), 12.0);

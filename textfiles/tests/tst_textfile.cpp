@@ -19,7 +19,6 @@
 #include "textfiles/reader.h"
 #include "textfiles/reasons_p.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace textfiles;
 
 Q_DECLARE_METATYPE(TextFormat)

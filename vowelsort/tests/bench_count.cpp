@@ -47,7 +47,6 @@
 #include "wordfiles.h"
 #include "wordwindow.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
 using namespace vowelsort;

@@ -8,7 +8,6 @@
 #include "testsupport.h"
 #include "wordwindow.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace desktop;
 using vowelsort::WordWindow;
 

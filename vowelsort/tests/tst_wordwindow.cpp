@@ -16,7 +16,6 @@
 #include "testsupport.h"
 #include "wordwindow.h"
 
-// The libraries' names, as the code under test uses them.
 using namespace textfiles;
 using namespace desktop;
 using vowelsort::WordWindow;

@@ -1,10 +1,8 @@
 #pragma once
 
 // What a screen reader needs from the windows beyond what Qt's widgets give
-// by themselves. The windows look as before; only Tab into a one-line box no
-// longer selects its text.
-
-#include "announcer.h"
+// by themselves; nothing of it shows on screen, and Tab into a one-line box
+// selects nothing.
 
 class QWidget;
 
