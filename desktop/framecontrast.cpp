@@ -67,30 +67,6 @@ bool isControlFrame(QStyle::PrimitiveElement element, const QWidget *widget)
     }
 }
 
-// The colour the style gives the outermost ring of the frame, where the
-// style draws its outline: the middle of the left edge, drawn on its own on
-// the surround.
-QColor styleFrameColour(const QStyle *style, QStyle::PrimitiveElement element, const QStyleOption *option,
-    const QWidget *widget, const QColor &surround)
-{
-    constexpr int side = 24;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(surround);
-    {
-        QPainter painter(&image);
-        std::unique_ptr<QStyleOption> copy;
-        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option))
-            copy = std::make_unique<QStyleOptionButton>(*button);
-        else if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option))
-            copy = std::make_unique<QStyleOptionFrame>(*frame);
-        else
-            copy = std::make_unique<QStyleOption>(*option);
-        copy->rect = QRect(0, 0, side, side);
-        style->drawPrimitive(element, copy.get(), &painter, widget);
-    }
-    return image.pixelColor(0, side / 2);
-}
-
 } // namespace
 
 double contrastRatio(const QColor &a, const QColor &b)
@@ -117,24 +93,8 @@ void FrameContrastStyle::drawPrimitive(
     if (!widget || !isControlFrame(element, widget))
         return;
     const QColor surround = surroundOf(widget);
-    FrameColours colours = frameColours(option->palette, surround);
-    // The style's own frame where it is strong enough: without the focus,
-    // against the surround; with it, against that and the plain frame.
-    QStyleOption plainOption(*option);
-    plainOption.state &= ~State_HasFocus;
-    const QColor stylePlain = styleFrameColour(baseStyle(), element, &plainOption, widget, surround);
-    if (contrastRatio(stylePlain, surround) >= frameMinimum)
-        colours = {stylePlain, apartFromBoth(option->palette.color(QPalette::Highlight), stylePlain, surround)};
-    const bool focused = option->state & State_HasFocus;
-    const QColor wanted = focused ? colours.focused : colours.plain;
-    if (focused) {
-        const QColor styleFocused = styleFrameColour(baseStyle(), element, option, widget, surround);
-        if (contrastRatio(styleFocused, surround) >= frameMinimum
-            && contrastRatio(styleFocused, colours.plain) >= frameMinimum)
-            return;
-    } else if (wanted == stylePlain) {
-        return;
-    }
+    const FrameColours colours = frameColours(option->palette, surround);
+    const QColor wanted = option->state & State_HasFocus ? colours.focused : colours.plain;
 
     painter->save();
     painter->setBrush(Qt::NoBrush);
