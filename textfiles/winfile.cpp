@@ -9,6 +9,10 @@
 
 #include <windows.h>
 
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L // the user's quota used up; not in mingw's winerror.h
+#endif
+
 namespace textfiles {
 
 namespace {
@@ -20,11 +24,10 @@ FileError injected(FileCall call)
     return installedFaults ? installedFaults->before(call) : FileError{};
 }
 
-// The name as the wide calls take it: the bytes are what QFile::encodeName
-// made of it.
+// The name as the wide calls take it, from what platformName made of it.
 std::wstring wide(const QByteArray &path)
 {
-    return QFile::decodeName(path).replace(u'/', u'\\').toStdWString();
+    return QString::fromUtf8(path).replace(u'/', u'\\').toStdWString();
 }
 
 HANDLE handleOf(qintptr handle)
@@ -173,6 +176,11 @@ FileError cut(HANDLE file, qint64 size)
 }
 
 } // namespace
+
+QByteArray platformName(const QString &name)
+{
+    return name.toUtf8();
+}
 
 FileFaults *installFileFaults(FileFaults *faults)
 {

@@ -118,8 +118,15 @@ void TestWinFile::appendProblemsLeaveFileAsItWas()
         QVERIFY(QDir().mkdir(name));
     } else {
         writeBytes(name, earlier);
-        if (place == Place::ReadOnly)
+        if (place == Place::ReadOnly) {
             QVERIFY(::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
+            const HANDLE writer = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (writer != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(writer);
+                QSKIP("this user may write read-only files (Wine run as root)");
+            }
+        }
         if (place == Place::OpenElsewhere) {
             // As an editor or a spreadsheet keeps it: shared with nobody.
             other = ::CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -167,7 +174,7 @@ void TestWinFile::readProblems()
         QVERIFY(other != INVALID_HANDLE_VALUE);
     }
     PlatformFile file;
-    QCOMPARE(file.openForReading(QFile::encodeName(name)).kind, kind);
+    QCOMPARE(file.openForReading(platformName(name)).kind, kind);
     QVERIFY(!file.isOpen());
 }
 
@@ -198,17 +205,17 @@ void TestWinFile::identityFollowsTheFile()
     QVERIFY(::CreateHardLinkW(wide(QStringLiteral("ссылка.txt")).c_str(), wide(QStringLiteral("один.txt")).c_str(),
         nullptr));
     FileInfo one, link, other;
-    QVERIFY(!PlatformFile::inspect(QFile::encodeName(QStringLiteral("один.txt")), one));
-    QVERIFY(!PlatformFile::inspect(QFile::encodeName(QStringLiteral("ссылка.txt")), link));
-    QVERIFY(!PlatformFile::inspect(QFile::encodeName(QStringLiteral("другой.txt")), other));
+    QVERIFY(!PlatformFile::inspect(platformName(QStringLiteral("один.txt")), one));
+    QVERIFY(!PlatformFile::inspect(platformName(QStringLiteral("ссылка.txt")), link));
+    QVERIFY(!PlatformFile::inspect(platformName(QStringLiteral("другой.txt")), other));
     QCOMPARE(one.type, NodeType::Regular);
     QCOMPARE(one.size, 1);
     QVERIFY(one.identity == link.identity);
     QVERIFY(!(one.identity == other.identity));
-    QVERIFY(PlatformFile::leadsTo(QFile::encodeName(QStringLiteral("ссылка.txt")), one.identity));
+    QVERIFY(PlatformFile::leadsTo(platformName(QStringLiteral("ссылка.txt")), one.identity));
     QVERIFY(QFile::remove(QStringLiteral("один.txt")));
     QVERIFY(QFile::rename(QStringLiteral("другой.txt"), QStringLiteral("один.txt")));
-    QVERIFY(!PlatformFile::leadsTo(QFile::encodeName(QStringLiteral("один.txt")), one.identity));
+    QVERIFY(!PlatformFile::leadsTo(platformName(QStringLiteral("один.txt")), one.identity));
     FileInfo folder;
     QVERIFY(!PlatformFile::inspect(".", folder));
     QCOMPARE(folder.type, NodeType::Folder);
