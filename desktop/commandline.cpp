@@ -203,7 +203,11 @@ bool isSet(const char *name)
 std::optional<int> startApplication(
     int argc, char **argv, const QString &description, std::unique_ptr<Application> &app)
 {
-    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+    QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+#ifdef Q_OS_WIN
+    if (program.endsWith(u".exe", Qt::CaseInsensitive))
+        program.chop(4); // named as on Linux and in the manual pages
+#endif
     bool help = false;
     int answers = 1;
     for (; answers < argc; ++answers) {
