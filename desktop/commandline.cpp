@@ -37,12 +37,13 @@ bool printToConsole(std::FILE *stream, const QString &text)
     HANDLE output = ::GetStdHandle(which);
     DWORD mode = 0;
     if (output != nullptr && output != INVALID_HANDLE_VALUE && ::GetFileType(output) != FILE_TYPE_UNKNOWN)
-        return ::GetConsoleMode(output, &mode) && ::WriteConsoleW(output, text.utf16(), DWORD(text.size()), nullptr, nullptr);
+        return ::GetConsoleMode(output, &mode)
+            && ::WriteConsoleW(output, text.utf16(), DWORD(text.size()), nullptr, nullptr);
     static HANDLE console = [] {
         if (!::AttachConsole(ATTACH_PARENT_PROCESS))
             return INVALID_HANDLE_VALUE;
         return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+            OPEN_EXISTING, 0, nullptr);
     }();
     return console != INVALID_HANDLE_VALUE
         && ::WriteConsoleW(console, text.utf16(), DWORD(text.size()), nullptr, nullptr);

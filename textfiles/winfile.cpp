@@ -260,7 +260,7 @@ FileError PlatformFile::openForReading(const QByteArray &path)
     // the handle is not inherited by programs started later.
     const std::wstring name = wide(path);
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return lastError(&name);
     handle = reinterpret_cast<qintptr>(file);
@@ -279,8 +279,8 @@ FileError PlatformFile::openForAppend(const QByteArray &path, AppendOpened &open
     const auto openWith = [&](DWORD disposition) {
         constexpr DWORD access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
         opened.readable = true;
-        HANDLE file = ::CreateFileW(name.c_str(), access | GENERIC_READ, shareAll, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = ::CreateFileW(
+            name.c_str(), access | GENERIC_READ, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED && !isFolder(name)) {
             opened.readable = false;
             file = ::CreateFileW(name.c_str(), access, shareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);

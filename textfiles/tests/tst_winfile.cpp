@@ -121,7 +121,7 @@ void TestWinFile::appendProblemsLeaveFileAsItWas()
         if (place == Place::ReadOnly) {
             QVERIFY(::SetFileAttributesW(wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
             const HANDLE writer = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (writer != INVALID_HANDLE_VALUE) {
                 ::CloseHandle(writer);
                 QSKIP("this user may write read-only files (Wine run as root)");
@@ -130,7 +130,7 @@ void TestWinFile::appendProblemsLeaveFileAsItWas()
         if (place == Place::OpenElsewhere) {
             // As an editor or a spreadsheet keeps it: shared with nobody.
             other = ::CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                FILE_ATTRIBUTE_NORMAL, nullptr);
             QVERIFY(other != INVALID_HANDLE_VALUE);
         }
     }
@@ -202,8 +202,8 @@ void TestWinFile::identityFollowsTheFile()
 {
     writeBytes(QStringLiteral("один.txt"), "1");
     writeBytes(QStringLiteral("другой.txt"), "2");
-    QVERIFY(::CreateHardLinkW(wide(QStringLiteral("ссылка.txt")).c_str(), wide(QStringLiteral("один.txt")).c_str(),
-        nullptr));
+    QVERIFY(::CreateHardLinkW(
+        wide(QStringLiteral("ссылка.txt")).c_str(), wide(QStringLiteral("один.txt")).c_str(), nullptr));
     FileInfo one, link, other;
     QVERIFY(!PlatformFile::inspect(platformName(QStringLiteral("один.txt")), one));
     QVERIFY(!PlatformFile::inspect(platformName(QStringLiteral("ссылка.txt")), link));
