@@ -8,10 +8,14 @@
 #include <QLoggingCategory>
 #include <QPluginLoader>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +26,36 @@ namespace desktop {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// A Windows program of the GUI subsystem has no console of its own. Started
+// from one, it writes to that console, in UTF-16 whatever the console's code
+// page; with its output redirected to a file or a pipe, it writes UTF-8 there
+// as on Linux. False when the output is no console.
+bool printToConsole(std::FILE *stream, const QString &text)
+{
+    const DWORD which = stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+    HANDLE output = ::GetStdHandle(which);
+    DWORD mode = 0;
+    if (output != nullptr && output != INVALID_HANDLE_VALUE && ::GetFileType(output) != FILE_TYPE_UNKNOWN)
+        return ::GetConsoleMode(output, &mode)
+            && ::WriteConsoleW(output, text.utf16(), DWORD(text.size()), nullptr, nullptr);
+    static HANDLE console = [] {
+        if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+            return INVALID_HANDLE_VALUE;
+        return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, 0, nullptr);
+    }();
+    return console != INVALID_HANDLE_VALUE
+        && ::WriteConsoleW(console, text.utf16(), DWORD(text.size()), nullptr, nullptr);
+}
+#endif
+
 void print(std::FILE *stream, const QString &text)
 {
+#ifdef Q_OS_WIN
+    if (printToConsole(stream, text))
+        return;
+#endif
     std::fputs(text.toUtf8().constData(), stream);
     std::fflush(stream);
 }
@@ -71,6 +103,7 @@ QString wrongArgument(const QStringList &arguments)
     return QString();
 }
 
+#ifndef Q_OS_WIN
 // A display as the environment names it: "Wayland «w» (WAYLAND_DISPLAY)".
 QString displayDescription(const QString &display, const char *variable)
 {
@@ -164,13 +197,18 @@ bool isSet(const char *name)
 {
     return !qEnvironmentVariableIsEmpty(name);
 }
+#endif
 
 } // namespace
 
 std::optional<int> startApplication(
     int argc, char **argv, const QString &description, std::unique_ptr<Application> &app)
 {
-    const QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+    QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
+#ifdef Q_OS_WIN
+    if (program.endsWith(u".exe", Qt::CaseInsensitive))
+        program.chop(4); // named as on Linux and in the manual pages
+#endif
     bool help = false;
     int answers = 1;
     for (; answers < argc; ++answers) {
@@ -198,6 +236,9 @@ std::optional<int> startApplication(
             pluginPath = QString::fromLocal8Bit(argv[++i]);
         }
     }
+#ifdef Q_OS_WIN
+    const QString noWindow; // Windows always has its desktop
+#else
     QString noWindow = QStringLiteral("нет ни дисплея X (DISPLAY), ни Wayland (WAYLAND_DISPLAY)");
     if (!platform.isEmpty() || !display.isNull() || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")
         || isSet("WAYLAND_SOCKET")) {
@@ -207,6 +248,7 @@ std::optional<int> startApplication(
                 : "xcb";
         noWindow = unreachable(QString::fromLocal8Bit(platform), display, pluginPath);
     }
+#endif
 
     // With nowhere for the window, the application object is made on the
     // offscreen platform only to answer the options, and what Qt says while it
@@ -232,8 +274,10 @@ std::optional<int> startApplication(
     if (!noWindow.isEmpty())
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     app = std::make_unique<Application>(count, pointers.data());
+#ifndef Q_OS_WIN
     if (xAnswered != nullptr)
         xcb_disconnect(std::exchange(xAnswered, nullptr));
+#endif
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});

@@ -44,7 +44,7 @@ struct TextFileAppender::State {
 TextFileAppender::TextFileAppender(const QString &name, TextFormat newFile)
     : d(std::make_unique<State>())
 {
-    d->path = QFile::encodeName(name);
+    d->path = platformName(name);
     d->format = newFile;
 }
 

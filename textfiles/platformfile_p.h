@@ -60,8 +60,13 @@ struct FileInfo {
     FileIdentity identity;
 };
 
+// A file name as the calls below take it: on Linux the bytes of
+// QFile::encodeName; on Windows UTF-8, turned into the UTF-16 of the wide
+// calls, where the ANSI code page would lose what it cannot hold.
+QByteArray platformName(const QString &name);
+
 // One open file. Every call that can fail returns why, or an empty error.
-// Names are bytes as the system takes them (QFile::encodeName).
+// Names are bytes as platformName makes them.
 class PlatformFile
 {
 public:

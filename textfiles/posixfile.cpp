@@ -3,6 +3,8 @@
 
 #include "platformfile_p.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -106,6 +108,11 @@ FileInfo infoOf(const struct stat &info)
 }
 
 } // namespace
+
+QByteArray platformName(const QString &name)
+{
+    return QFile::encodeName(name);
+}
 
 FileFaults *installFileFaults(FileFaults *faults)
 {

@@ -74,7 +74,7 @@ bool TextFileReader::State::fail(const QString &reason)
 bool TextFileReader::open(const QString &name, int lookAhead)
 {
     d = std::make_unique<State>();
-    if (d->open(QFile::encodeName(name), lookAhead))
+    if (d->open(platformName(name), lookAhead))
         return true;
     const QString problem = d->lastProblem;
     d = std::make_unique<State>();

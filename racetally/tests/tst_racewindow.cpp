@@ -10,6 +10,10 @@
 
 #include <cstring>
 #include <iostream>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "desktop/boxtext.h"
 #include "fixedtimes.h"
@@ -334,6 +338,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--print-runs") == 0) {
         // One run in each of two windows, as a freshly started program does them.
+#ifdef Q_OS_WIN
+        _setmode(_fileno(stdout), _O_BINARY); // the lines' CR LF as they are, not CR CR LF
+#endif
         for (int n = 0; n < 2; ++n) {
             RaceWindow window;
             press(window, "startButton");
