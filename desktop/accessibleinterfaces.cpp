@@ -29,18 +29,13 @@ bool TabWithoutSelection::eventFilter(QObject *watched, QEvent *event)
 
 namespace {
 
-// A one-line box as Qt reports it, but for its text attributes. Qt 6.4 gives
-// every offset of a QLineEdit an empty attribute run; Orca reads a line run
-// by run and so speaks all of the box's text but its last character («3»
-// of « 3» is lost). Here the whole text is one run.
-class LineBoxInterface : public QAccessibleWidget,
-                         public QAccessibleTextInterface,
-                         public QAccessibleEditableTextInterface
+// A text widget's interface with the text and editable-text parts of its own.
+class EditableTextInterface : public QAccessibleWidget,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface
 {
 public:
-    explicit LineBoxInterface(QLineEdit *box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
-    { }
+    using QAccessibleWidget::QAccessibleWidget;
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -50,6 +45,18 @@ public:
             return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+};
+
+// A one-line box as Qt reports it, but for its text attributes. Qt 6.4 gives
+// every offset of a QLineEdit an empty attribute run; Orca reads a line run
+// by run and so speaks all of the box's text but its last character («3»
+// of « 3» is lost). Here the whole text is one run.
+class LineBoxInterface : public EditableTextInterface
+{
+public:
+    explicit LineBoxInterface(QLineEdit *box)
+        : EditableTextInterface(box, QAccessible::EditableText)
+    { }
 
     QAccessible::State state() const override
     {
@@ -154,23 +161,12 @@ private:
 // the layout of its line. Every offset from outside is checked before a
 // text cursor is put there: Qt's own interface hands a screen reader's
 // offsets past the end to QTextCursor::setPosition, which warns on each.
-class TextBoxInterface : public QAccessibleWidget,
-                         public QAccessibleTextInterface,
-                         public QAccessibleEditableTextInterface
+class TextBoxInterface : public EditableTextInterface
 {
 public:
     explicit TextBoxInterface(QPlainTextEdit *box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
+        : EditableTextInterface(box, QAccessible::EditableText)
     { }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
 
     QAccessible::State state() const override
     {
