@@ -1,64 +1,17 @@
 #include "commandline.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QLibraryInfo>
 #include <QLoggingCategory>
-#include <QPluginLoader>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <wayland-client.h>
-#include <xcb/xcb.h>
-
-#include <fcntl.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
+
+#include "startupplatform_p.h"
 
 namespace desktop {
 
 namespace {
-
-#ifdef Q_OS_WIN
-// A Windows program of the GUI subsystem has no console of its own. Started
-// from one, it writes to that console, in UTF-16 whatever the console's code
-// page; with its output redirected to a file or a pipe, it writes UTF-8 there
-// as on Linux. False when the output is no console.
-bool printToConsole(std::FILE *stream, const QString &text)
-{
-    const DWORD which = stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
-    HANDLE output = ::GetStdHandle(which);
-    DWORD mode = 0;
-    if (output != nullptr && output != INVALID_HANDLE_VALUE && ::GetFileType(output) != FILE_TYPE_UNKNOWN)
-        return ::GetConsoleMode(output, &mode)
-            && ::WriteConsoleW(output, text.utf16(), DWORD(text.size()), nullptr, nullptr);
-    static HANDLE console = [] {
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS))
-            return INVALID_HANDLE_VALUE;
-        return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-            OPEN_EXISTING, 0, nullptr);
-    }();
-    return console != INVALID_HANDLE_VALUE
-        && ::WriteConsoleW(console, text.utf16(), DWORD(text.size()), nullptr, nullptr);
-}
-#endif
-
-void print(std::FILE *stream, const QString &text)
-{
-#ifdef Q_OS_WIN
-    if (printToConsole(stream, text))
-        return;
-#endif
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fflush(stream);
-}
 
 QString helpOrVersionText(const QString &program, const QString &description, bool help)
 {
@@ -103,112 +56,12 @@ QString wrongArgument(const QStringList &arguments)
     return QString();
 }
 
-#ifndef Q_OS_WIN
-// A display as the environment names it: "Wayland «w» (WAYLAND_DISPLAY)".
-QString displayDescription(const QString &display, const char *variable)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return value.isEmpty() ? QStringLiteral("%1 (%2 не задан)").arg(display, QLatin1String(variable))
-                           : QStringLiteral("%1 «%2» (%3)").arg(display, value, QLatin1String(variable));
-}
-
-// The X server that answered, kept until Qt has its own connection: a server
-// whose last client leaves starts over, and takes none while it does.
-xcb_connection_t *xAnswered = nullptr;
-
-bool xAnswers(const QByteArray &display)
-{
-    xcb_connection_t *connection = xcb_connect(display.isNull() ? nullptr : display.constData(), nullptr);
-    if (xcb_connection_has_error(connection) == 0) {
-        xAnswered = connection;
-        return true;
-    }
-    xcb_disconnect(connection);
-    return false;
-}
-
-bool waylandAnswers()
-{
-    // A socket handed down (WAYLAND_SOCKET) serves one connection: libwayland
-    // takes it and unsets the variable, so it is Qt's to connect through. It
-    // is there when the descriptor is open.
-    if (const QByteArray socket = qgetenv("WAYLAND_SOCKET"); !socket.isEmpty()) {
-        bool number = false;
-        const int fd = socket.toInt(&number);
-        return number && fcntl(fd, F_GETFD) != -1;
-    }
-    wl_display *display = wl_display_connect(nullptr); // WAYLAND_DISPLAY, as for Qt
-    if (display != nullptr)
-        wl_display_disconnect(display);
-    return display != nullptr;
-}
-
-// Whether a platform plug-in that answers to the name is where Qt looks for one.
-bool platformInstalled(const QString &name, const QString &pluginPath)
-{
-    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
-    for (QString &folder : folders)
-        folder += QStringLiteral("/platforms");
-    if (!pluginPath.isEmpty())
-        folders.prepend(pluginPath);
-    for (const QString &path : std::as_const(folders)) {
-        const QDir folder(path);
-        for (const QString &file : folder.entryList(QDir::Files)) {
-            const QJsonArray keys = QPluginLoader(folder.filePath(file)).metaData()[u"MetaData"][u"Keys"].toArray();
-            if (std::any_of(keys.begin(), keys.end(),
-                    [&](const QJsonValue &key) { return key.toString().compare(name, Qt::CaseInsensitive) == 0; }))
-                return true;
-        }
-    }
-    return false;
-}
-
-// Why none of the platforms, tried in the order of the ';' list as Qt does,
-// would start: each display or plug-in that fails named once. Empty when one
-// would start.
-QString unreachable(const QString &platforms, const QByteArray &display, const QString &pluginPath)
-{
-    QStringList displays, others;
-    for (const QString &platform : platforms.split(u';', Qt::SkipEmptyParts)) {
-        const QString name = platform.section(u':', 0, 0); // the plug-in's own arguments follow ':'
-        const bool x = name.compare(u"xcb", Qt::CaseInsensitive) == 0;
-        const bool wayland = name.startsWith(u"wayland", Qt::CaseInsensitive);
-        const QString failure = x
-            ? (display.isNull() ? displayDescription(QStringLiteral("дисплею X"), "DISPLAY")
-                                : QStringLiteral("дисплею X «%1»").arg(QString::fromLocal8Bit(display)))
-            : wayland ? displayDescription(QStringLiteral("Wayland"), "WAYLAND_DISPLAY")
-                      : QStringLiteral("платформа Qt «%1» не запустилась").arg(name);
-        QStringList &failures = x || wayland ? displays : others;
-        if (failures.contains(failure))
-            continue; // asked already
-        if (x ? xAnswers(display) : wayland ? waylandAnswers() : platformInstalled(name, pluginPath))
-            return QString();
-        failures.append(failure);
-    }
-    if (!displays.isEmpty())
-        others.prepend(
-            QStringLiteral("не удалось подключиться %1к ").arg(displays.size() > 1 ? QStringLiteral("ни ") : QString())
-            + displays.join(QStringLiteral(", ни к ")));
-    return others.join(QStringLiteral("; "));
-}
-
-bool isSet(const char *name)
-{
-    return !qEnvironmentVariableIsEmpty(name);
-}
-#endif
-
 } // namespace
 
 std::optional<int> startApplication(
     int argc, char **argv, const QString &description, std::unique_ptr<Application> &app)
 {
-    QString program = QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).fileName();
-#ifdef Q_OS_WIN
-    if (program.endsWith(u".exe", Qt::CaseInsensitive))
-        program.chop(4); // named as on Linux and in the manual pages
-#endif
+    const QString program = programName(argc > 0 ? argv[0] : "");
     bool help = false;
     int answers = 1;
     for (; answers < argc; ++answers) {
@@ -236,19 +89,7 @@ std::optional<int> startApplication(
             pluginPath = QString::fromLocal8Bit(argv[++i]);
         }
     }
-#ifdef Q_OS_WIN
-    const QString noWindow; // Windows always has its desktop
-#else
-    QString noWindow = QStringLiteral("нет ни дисплея X (DISPLAY), ни Wayland (WAYLAND_DISPLAY)");
-    if (!platform.isEmpty() || !display.isNull() || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")
-        || isSet("WAYLAND_SOCKET")) {
-        if (platform.isEmpty()) // what this Qt tries then: Wayland first even with WAYLAND_DISPLAY empty
-            platform = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland"
-                ? "wayland;xcb"
-                : "xcb";
-        noWindow = unreachable(QString::fromLocal8Bit(platform), display, pluginPath);
-    }
-#endif
+    const QString noWindow = whyNoWindow(platform, display, pluginPath);
 
     // With nowhere for the window, the application object is made on the
     // offscreen platform only to answer the options, and what Qt says while it
@@ -274,10 +115,7 @@ std::optional<int> startApplication(
     if (!noWindow.isEmpty())
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     app = std::make_unique<Application>(count, pointers.data());
-#ifndef Q_OS_WIN
-    if (xAnswered != nullptr)
-        xcb_disconnect(std::exchange(xAnswered, nullptr));
-#endif
+    releaseDisplayCheck();
 
     QCommandLineParser parser;
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
