@@ -29,3 +29,30 @@ install(CODE "
     [[${WINDOWS_PLUGIN_DIR}/platforms/qwindows.dll]] [[${WINDOWS_PLUGIN_DIR}/styles/qwindowsvistastyle.dll]])
 ")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/windows/copy-dlls.cmake)
+
+# The installer (windows/installer.nsi, with Debian's makensis) and the
+# portable zip of the install folder, into windows-package/ of the build;
+# made again when a program or the installer's sources change.
+function(add_windows_package)
+  find_program(MAKENSIS makensis)
+  if(NOT MAKENSIS)
+    message(STATUS "makensis not found (nsis): no Windows installer")
+    return()
+  endif()
+  set(folder ${PROJECT_BINARY_DIR}/windows-package)
+  set(name racetally-vowelsort-${PROJECT_VERSION})
+  add_custom_command(
+    OUTPUT ${folder}/${name}-setup.exe ${folder}/${name}-windows.zip
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DVERSION=${PROJECT_VERSION} -DMAKENSIS=${MAKENSIS} -DOUTPUT_DIR=${folder}
+            -P ${PROJECT_SOURCE_DIR}/windows/installer.cmake
+    DEPENDS racetally vowelsort ${PROJECT_SOURCE_DIR}/windows/installer.nsi
+            ${PROJECT_SOURCE_DIR}/windows/installer.cmake ${PROJECT_SOURCE_DIR}/windows/copy-dlls.cmake
+            ${PROJECT_SOURCE_DIR}/windows/qt.conf ${PROJECT_SOURCE_DIR}/examples/slova.txt
+            ${PROJECT_SOURCE_DIR}/data/${APP_ID_PREFIX}.racetally.desktop
+            ${PROJECT_SOURCE_DIR}/data/${APP_ID_PREFIX}.vowelsort.desktop
+    COMMENT "Windows installer and portable zip" VERBATIM)
+  add_custom_target(windows_package ALL DEPENDS ${folder}/${name}-setup.exe ${folder}/${name}-windows.zip)
+  set(WINDOWS_SETUP ${folder}/${name}-setup.exe PARENT_SCOPE)
+  set(WINDOWS_INSTALL_FOLDER ${folder}/${name} PARENT_SCOPE)
+endfunction()
