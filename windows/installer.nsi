@@ -1,0 +1,75 @@
+; The Windows installer of both programs, for one user: no administrator
+; rights, the programs in the user's own program folder, shortcuts in the
+; user's Start menu, an entry in the list of installed programs.
+;
+;   makensis -INPUTCHARSET UTF8 -DSETUP=…\setup.exe -DPACKAGE=…\package.nsh installer.nsi
+;
+; PACKAGE (written by windows/installer.cmake) defines VERSION, the Start-menu
+; names (the Name= of the desktop entries, RACETALLY_NAME, VOWELSORT_NAME),
+; and two macros: InstallFiles (every file of the install folder) and
+; RemoveFiles (the same files and their folders), so that the uninstaller
+; removes exactly what was installed and nothing a user put there.
+; A 64-bit installer for 64-bit programs: it runs where they do, and the
+; uninstall key lands in the registry's 64-bit view.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+!include "${PACKAGE}"
+!include "MUI2.nsh"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\racetally-vowelsort"
+
+Name "${RACETALLY_NAME} и ${VOWELSORT_NAME}"
+OutFile "${SETUP}"
+InstallDir "$LOCALAPPDATA\Programs\racetally-vowelsort"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+RequestExecutionLevel user
+ShowInstDetails show
+ShowUninstDetails show
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1049 "ProductName" "${RACETALLY_NAME} и ${VOWELSORT_NAME}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка программ «${RACETALLY_NAME}» и «${VOWELSORT_NAME}»"
+VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 The racetally and vowelsort developers"
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Russian"
+
+Section
+  SetShellVarContext current
+  !insertmacro InstallFiles
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ; Started from the Start menu, the programs work in the user's own folder,
+  ; where vowelsort reads slova.txt and writes sort.txt, as on Linux.
+  SetOutPath "$PROFILE"
+  CreateShortcut "$SMPROGRAMS\${RACETALLY_NAME}.lnk" "$INSTDIR\racetally.exe" "" "$INSTDIR\racetally.exe" 0
+  CreateShortcut "$SMPROGRAMS\${VOWELSORT_NAME}.lnk" "$INSTDIR\vowelsort.exe" "" "$INSTDIR\vowelsort.exe" 0
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${RACETALLY_NAME} и ${VOWELSORT_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The racetally and vowelsort developers"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vowelsort.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${INSTALLED_KB}
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${RACETALLY_NAME}.lnk"
+  Delete "$SMPROGRAMS\${VOWELSORT_NAME}.lnk"
+  !insertmacro RemoveFiles
+  Delete "$INSTDIR\uninstall.exe"
+  ; Left in place if the user keeps files of their own in it.
+  RMDir "$INSTDIR"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
