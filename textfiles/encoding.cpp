@@ -190,27 +190,13 @@ struct Reading {
     qsizetype mixedWords = 0; // Latin and Cyrillic letters in one word
     // Text: at most one character in junkShare of the letters is none of
     // text, and most words with Cyrillic letters have no Latin ones.
-    bool text() const { return junk * junkShare <= letters && mixedWords * 2 <= cyrillicWords; }
+    bool text(const ScoreCosts &costs) const
+    {
+        return junk * costs.junkShare <= letters && mixedWords * 2 <= cyrillicWords;
+    }
     // Russian text: text whose letter pairs are likely enough.
-    bool russian() const { return text() && score >= -russianCost * signs; }
-
-    static constexpr qsizetype junkShare = 20;
-    static constexpr qint64 russianCost = 110;
+    bool russian(const ScoreCosts &costs) const { return text(costs) && score >= -costs.russian * signs; }
 };
-
-// Penalties, in sixteenths of a bit (a letter pair of Russian costs about
-// 70 on the average). Set by hand against bench_count's table: with
-// punctuation at 80 and no cost for a sign touching a letter, Windows-1251
-// running text was wrong in 2.5 % (read as MacCyrillic, «я» as «€»); at
-// these values in 0 %. The others have not been swept one by one.
-constexpr int otherLetterCost = 120; // a Cyrillic letter Russian has not (ї, ђ, ў)
-constexpr int punctuationCost = 160; // a sign from 0x80 up («, —, №) between words
-constexpr int touchingCost = 320; // such a sign touching a letter, but for quotes
-constexpr int junkCost = 400; // a control character, box drawing, a symbol
-constexpr int oddCaseCost = 160; // a change of case inside a word, but for Title case
-constexpr int mixedCost = 240; // a word of Latin and Cyrillic letters
-constexpr qsizetype longWord = 30; // letters; each further one costs
-constexpr int longWordCost = 200;
 
 int russianIndex(char16_t c)
 {
@@ -229,7 +215,7 @@ bool typographic(char16_t c)
     return signs.find(c) != std::u16string_view::npos;
 }
 
-Reading readingOf(const QString &text, TextEncoding encoding)
+Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &costs)
 {
     Reading reading{encoding};
     constexpr int edge = 32;
@@ -243,7 +229,7 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             const char16_t u = c.unicode();
             if (u >= 0x80) {
                 if (!typographic(u)) {
-                    reading.score -= junkCost;
+                    reading.score -= costs.junk;
                     ++reading.junk;
                 } else {
                     // Quotes open before a word and close after it, an
@@ -252,10 +238,10 @@ Reading readingOf(const QString &text, TextEncoding encoding)
                     static constexpr std::u16string_view opening = u"«„“‘", closing = u"»“”’…";
                     const bool before = i + 1 < n && text[i + 1].isLetter() && opening.find(u) == opening.npos;
                     const bool after = i > 0 && text[i - 1].isLetter() && closing.find(u) == closing.npos;
-                    reading.score -= before || after ? touchingCost : punctuationCost;
+                    reading.score -= before || after ? costs.touching : costs.punctuation;
                 }
             } else if (!textCharacter(u)) {
-                reading.score -= junkCost;
+                reading.score -= costs.junk;
                 ++reading.junk;
             }
             ++i;
@@ -273,9 +259,9 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             if (i > at && u >= 0x80)
                 ++reading.signs;
             if (i > at && text[i].isUpper() && text[i - 1].isLower())
-                pairs -= oddCaseCost;
+                pairs -= costs.oddCase;
             if (i > at + 1 && text[i].isLower() && text[i - 1].isUpper())
-                pairs -= oddCaseCost;
+                pairs -= costs.oddCase;
             if (u < 0x80) {
                 latin = true;
                 previous = edge;
@@ -284,21 +270,21 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             const int letter = russianIndex(u);
             if (letter >= 0) {
                 cyrillic = true;
-                if (i - start < longWord) // beyond, every reading pays alike
+                if (i - start < costs.longWord) // beyond, every reading pays alike
                     pairs += letterPairs[previous][letter];
                 previous = letter;
             } else if (u >= 0x400 && u <= 0x52F) {
                 cyrillic = true;
-                pairs -= otherLetterCost;
+                pairs -= costs.otherLetter;
                 previous = edge;
             } else {
-                reading.score -= junkCost;
+                reading.score -= costs.junk;
                 ++reading.junk;
                 previous = edge;
             }
         }
-        if (i - start > longWord)
-            pairs -= longWordCost * (i - start - longWord);
+        if (i - start > costs.longWord)
+            pairs -= costs.longWordCost * (i - start - costs.longWord);
         if (!cyrillic)
             continue;
         if (previous != edge)
@@ -307,22 +293,14 @@ Reading readingOf(const QString &text, TextEncoding encoding)
         reading.score += pairs;
         if (latin) {
             ++reading.mixedWords;
-            reading.score -= mixedCost;
+            reading.score -= costs.mixed;
         }
     }
     return reading;
 }
 
-// How much better than Windows-1251 another encoding must score to be taken
-// instead, in sixteenths of a bit. Measured by bench_count (200 files a
-// class): at 0, 64 and 256 every Windows-1251 class is read right; KOI8-R
-// words of 1-3 letters are wrong in 0 %, 0.5 %, 0.5 %; MacCyrillic running
-// text in 2.5 %, 2.5 %, 23 % and its short words in 0.5 %, 0.5 %, 30.5 %.
-// 64 keeps a margin for Windows-1251 at no cost beyond one short KOI8 file.
-constexpr qint64 clearlyBetter = 64;
-
 // The best 8-bit reading, Windows-1251 first among equals.
-Reading best8BitReading(QByteArrayView bytes)
+Reading best8BitReading(QByteArrayView bytes, const ScoreCosts &costs)
 {
     static constexpr std::array candidates{TextEncoding::Windows1251, TextEncoding::Koi8R, TextEncoding::Koi8U,
         TextEncoding::Cp866, TextEncoding::Iso88595, TextEncoding::MacCyrillic};
@@ -330,14 +308,14 @@ Reading best8BitReading(QByteArrayView bytes)
     for (const TextEncoding encoding : candidates) {
         QStringDecoder decoder = decoderFor(encoding);
         const QString text = decoder.decode(bytes);
-        const Reading reading = readingOf(text, encoding);
+        const Reading reading = readingOf(text, encoding, costs);
         if (encoding == TextEncoding::Windows1251)
             windows1251 = reading;
-        if (!best || (reading.text() && !best->text())
-            || (reading.text() == best->text() && reading.score > best->score))
+        if (!best || (reading.text(costs) && !best->text(costs))
+            || (reading.text(costs) == best->text(costs) && reading.score > best->score))
             best = reading;
     }
-    if (windows1251->text() && best->score - windows1251->score < clearlyBetter)
+    if (windows1251->text(costs) && best->score - windows1251->score < costs.clearlyBetter)
         return *windows1251;
     return *best;
 }
@@ -356,7 +334,7 @@ Detection refused(Refusal why, TextEncoding encoding)
 // UTF-32. The bytes fall into words at every ASCII byte; a word is UTF-8
 // when its bytes are valid UTF-8 as a whole, which an 8-bit word almost
 // never is.
-Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
+Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &costs)
 {
     if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
         return {};
@@ -389,17 +367,34 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
     if (eightBitWords > 0 && utf8Words > 0) {
         if (utf8Words >= eightBitWords)
             return refused(Refusal::Utf8With8BitWords, TextEncoding::Utf8);
-        return refused(Refusal::EightBitWithUtf8Words, best8BitReading(bytes).encoding);
+        return refused(Refusal::EightBitWithUtf8Words, best8BitReading(bytes, costs).encoding);
     }
-    const Reading best = best8BitReading(bytes);
-    if (eightBitWords == 0 && (utf8Words > 0 || !best.russian()))
+    const Reading best = best8BitReading(bytes, costs);
+    if (eightBitWords == 0 && (utf8Words > 0 || !best.russian(costs)))
         return known(TextEncoding::Utf8);
-    if (!best.text())
+    if (!best.text(costs))
         return refused(Refusal::NotText, TextEncoding::Windows1251);
     return known(best.encoding);
 }
 
 } // namespace
+
+// Measured by bench_count (BENCH_SWEEP=1 prints the table per value; 200
+// files a class), each swept with the others at these values. "wrong" and
+// "refused" are counts of files among all the 8-bit classes.
+const ScoreCosts scoreCosts{
+    .otherLetter = 120,
+    .punctuation = 160,
+    .touching = 320,
+    .junk = 400,
+    .oddCase = 160,
+    .mixed = 240,
+    .longWord = 30,
+    .longWordCost = 200,
+    .russian = 110,
+    .junkShare = 20,
+    .clearlyBetter = 64,
+};
 
 Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut)
 {
@@ -430,8 +425,13 @@ Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut
 
 Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
 {
+    return detectEncoding(bytes, cut, scoreCosts);
+}
+
+Detection detectEncoding(QByteArrayView bytes, SampleCut cut, const ScoreCosts &costs)
+{
     if (cut.splitLines)
-        return detect8Bit(bytes, cut);
+        return detect8Bit(bytes, cut, costs);
     std::optional<TextFormat> format;
     if (!cut.atStart)
         format = formatOfBom(bytes);
@@ -443,7 +443,7 @@ Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
             return refused(damage, format->encoding);
         return known(format->encoding, format->bom);
     }
-    return detect8Bit(bytes, cut);
+    return detect8Bit(bytes, cut, costs);
 }
 
 } // namespace textfiles
