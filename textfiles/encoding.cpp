@@ -148,7 +148,7 @@ char32_t unitAt(QByteArrayView bytes, qsizetype at, int size, bool bigEndian)
 
 // UTF-32 and UTF-16 without a BOM show themselves by their structure:
 // nearly every unit, in one byte order and not the other, is a character
-// of text (a surrogate counts in UTF-16). 90 % leaves room for a few
+// of text (a surrogate pair counts in UTF-16). 90 % leaves room for a few
 // symbols; 8-bit text never comes near it, since it would need a NUL byte
 // in every second or fourth place.
 std::optional<TextEncoding> unicodeByStructure(QByteArrayView bytes)
@@ -161,10 +161,17 @@ std::optional<TextEncoding> unicodeByStructure(QByteArrayView bytes)
             continue;
         std::optional<TextEncoding> found;
         for (const TextEncoding order : {little, big}) {
+            // A surrogate counts only in a pair: 8-bit letters before line
+            // ends make lone ones («\xDA\n» is U+DA0A).
             qsizetype text = 0;
+            bool highBefore = false;
             for (qsizetype i = 0; i < units; ++i) {
                 const char32_t unit = unitAt(bytes, i * size, size, order == big);
-                text += textCharacter(unit) || (size == 2 && unit >= 0xD800 && unit < 0xE000) ? 1 : 0;
+                const bool high = size == 2 && unit >= 0xD800 && unit < 0xDC00;
+                const bool low = size == 2 && unit >= 0xDC00 && unit < 0xE000;
+                text += textCharacter(unit) || (low && highBefore) ? 1 : 0;
+                text += low && highBefore ? 1 : 0; // the high surrogate before it
+                highBefore = high;
             }
             if (text * 10 >= units * 9) {
                 if (found)
@@ -221,6 +228,7 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
     constexpr int edge = 32;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto blank = [&](qsizetype at) { return at < 0 || at >= n || text[at].isSpace(); };
     while (i < n) {
         const QChar c = text[i];
         if (c.unicode() >= 0x80)
@@ -235,10 +243,13 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
                     // Quotes open before a word and close after it, an
                     // ellipsis ends one; any other sign touching a letter
                     // is unusual.
-                    static constexpr std::u16string_view opening = u"«„“‘", closing = u"»“”’…";
+                    // A quote between blanks quotes nothing.
+                    static constexpr std::u16string_view opening = u"«„“‘‹", closing = u"»“”’›…",
+                                                         quotes = u"«»„“”‘’‚‹›";
                     const bool before = i + 1 < n && text[i + 1].isLetter() && opening.find(u) == opening.npos;
                     const bool after = i > 0 && text[i - 1].isLetter() && closing.find(u) == closing.npos;
-                    reading.score -= before || after ? costs.touching : costs.punctuation;
+                    const bool stray = quotes.find(u) != quotes.npos && blank(i - 1) && blank(i + 1);
+                    reading.score -= before || after || stray ? costs.touching : costs.punctuation;
                 }
             } else if (!textCharacter(u)) {
                 reading.score -= costs.junk;
@@ -249,7 +260,7 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
         }
         // A word: a run of letters. Its case may change once, after the
         // first letter of a Title-case word; every other change costs.
-        bool latin = false, cyrillic = false;
+        bool latin = false, cyrillic = false, capitals = true;
         int previous = edge;
         qint64 pairs = 0;
         const qsizetype start = i;
@@ -262,6 +273,7 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
                 pairs -= costs.oddCase;
             if (i > at + 1 && text[i].isLower() && text[i - 1].isUpper())
                 pairs -= costs.oddCase;
+            capitals = capitals && text[i].isUpper();
             if (u < 0x80) {
                 latin = true;
                 previous = edge;
@@ -285,6 +297,8 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
         }
         if (i - start > costs.longWord)
             pairs -= costs.longWordCost * (i - start - costs.longWord);
+        if (capitals && i - start > 1) // small letters are the likelier reading
+            pairs -= costs.capitals;
         if (!cyrillic)
             continue;
         if (previous != edge)
@@ -383,12 +397,13 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &cost
 // files a class), each swept with the others at these values. "wrong" and
 // "refused" are counts of files among all the 8-bit classes.
 const ScoreCosts scoreCosts{
-    .otherLetter = 120,
+    .otherLetter = 240,
     .punctuation = 160,
     .touching = 320,
     .junk = 400,
     .oddCase = 160,
     .mixed = 240,
+    .capitals = 48,
     .longWord = 30,
     .longWordCost = 200,
     .russian = 110,

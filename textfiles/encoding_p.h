@@ -96,6 +96,7 @@ struct ScoreCosts {
     int junk; // a control character, box drawing, a symbol
     int oddCase; // a change of case inside a word, but for Title case
     int mixed; // a word of Latin and Cyrillic letters
+    int capitals; // a word of two or more letters, all capitals
     int longWord; // letters; each further one costs longWordCost
     int longWordCost;
     int russian; // a reading is Russian text at no more than this per sign

@@ -395,12 +395,13 @@ void sweepCosts(const QStringList &running, const QStringList &shorts)
     }
     using Field = int ScoreCosts::*;
     const std::vector<std::tuple<const char *, Field, std::vector<int>>> sweeps{
-        {"otherLetter", &ScoreCosts::otherLetter, {0, 60, 120, 160, 200, 240, 320, 480}},
+        {"otherLetter", &ScoreCosts::otherLetter, {0, 60, 120, 160, 200, 240, 320, 480, 640}},
         {"punctuation", &ScoreCosts::punctuation, {0, 40, 80, 120, 160, 200, 240, 320}},
         {"touching", &ScoreCosts::touching, {0, 80, 160, 240, 320, 400, 480, 640}},
         {"junk", &ScoreCosts::junk, {0, 100, 200, 300, 400, 600, 800}},
         {"oddCase", &ScoreCosts::oddCase, {0, 40, 80, 120, 160, 200, 240, 320, 480}},
         {"mixed", &ScoreCosts::mixed, {0, 80, 160, 240, 320, 480}},
+        {"capitals", &ScoreCosts::capitals, {0, 16, 32, 48, 64, 96, 128}},
         {"longWord", &ScoreCosts::longWord, {10, 15, 20, 25, 30, 40, 1000}},
         {"longWordCost", &ScoreCosts::longWordCost, {0, 50, 100, 200, 400}},
         {"russian", &ScoreCosts::russian, {40, 60, 80, 100, 110, 120, 140, 200, 1000}},
