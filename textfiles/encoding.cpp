@@ -367,11 +367,15 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &cost
             ++eightBitWords;
         } else {
             // A word in UTF-8 has a Cyrillic letter: a Latin-1 sign (¾ from
-            // the ISO-8859-5 capitals «ТО») may well be 8-bit text.
+            // the ISO-8859-5 capitals «ТО», » from the Windows-1251 «В»)
+            // may well be 8-bit text. But «, which no 8-bit encoding reads
+            // as Russian (Windows-1251 has «В« », a capital glued before a
+            // quote), is UTF-8.
             const QList<uint> characters = QString::fromUtf8(word).toUcs4();
-            const bool text = std::all_of(characters.begin(), characters.end(), [](uint c) { return textCharacter(c); })
-                && std::any_of(characters.begin(), characters.end(),
-                    [](uint c) { return (c >= 0x400 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F); });
+            const bool text = word == "\xC2\xAB"
+                || (std::all_of(characters.begin(), characters.end(), [](uint c) { return textCharacter(c); })
+                    && std::any_of(characters.begin(), characters.end(),
+                        [](uint c) { return (c >= 0x400 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F); }));
             ++(text ? utf8Words : otherUtf8Words);
         }
         i = end;
