@@ -397,22 +397,46 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &cost
 
 } // namespace
 
-// Measured by bench_count (BENCH_SWEEP=1 prints the table per value; 200
-// files a class), each swept with the others at these values. "wrong" and
-// "refused" are counts of files among all the 8-bit classes.
+// Each value measured by bench_count's sweep (BENCH_SWEEP=1; BENCH_FILES=1000
+// for the second figure), one cost at a time with the others at these
+// values: the files read wrong or refused among the 8-bit and the two mixed
+// classes, 200 and 1000 files a class (W: of them in the three
+// Windows-1251 classes). Where several values do equally well, one of them
+// is kept; clearlyBetter takes the largest, the widest margin for
+// Windows-1251.
 const ScoreCosts scoreCosts{
+    // 0: 116 (W12) / 563 (W61); 120: 4 (W1) / 25 (W6); 200: 0 / 10; 240 to
+    // 640: 0 / 10 (MacCyrillic capitals are Windows-1251's Ђ Ѓ Ќ Љ Њ Ћ џ).
     .otherLetter = 240,
+    // 0: 16 (W6) / 103 (W31); 80: 3 / 25 (W6); 160: 0 / 10; 200: 1 / 11;
+    // 320: 2 / 16 (W2).
     .punctuation = 160,
+    // 0: 79 (W66) / 468 (W345); 80: 7 (W2) / 75 (W16); 160: 0 / 13;
+    // 240 and 320: 0 / 10; 400 to 640: 1 / 11.
     .touching = 320,
+    // 0: 5 / 60 (W8); 100: 5 / 49; 200 and 300: 1 / 11; 400 to 800: 0 / 10.
     .junk = 400,
-    .oddCase = 160,
+    // 0: 147 / 667; 80: 1 / 13; 160: 1 / 11; 240 to 480: 0 / 10.
+    .oddCase = 320,
+    // 0 to 480: 0 / 10, no file of the corpus turns on it; set by hand.
     .mixed = 240,
+    // 0: 2 (W1) / 22 (W4); 16 and 32: 0 / 12 (W1); 48 and 64: 0 / 10;
+    // 96: 2 / 18; 128: 3 (W1) / 27 (W3). KOI8-R small letters are
+    // Windows-1251 capitals, and back.
     .capitals = 48,
+    // 10: 1 (W1) / 16 (W3); 15 to 1000: 0 / 10.
     .longWord = 30,
+    // 0 to 400: 0 / 10, no word of the corpus is that long; set by hand.
     .longWordCost = 200,
+    // 40 to 1000: 0 / 10: it only tells valid UTF-8 with characters no text
+    // holds from 8-bit text, which no file of these classes is; set by hand
+    // on the file tests (CP866 «тип сон рад ток»).
     .russian = 110,
+    // 2 to 100: 0 / 10: no reading of the corpus is near it; set by hand.
     .junkShare = 20,
-    .clearlyBetter = 64,
+    // 0 to 32: 0 / 10; 64: 1 / 11; 96: 2 / 18; 128: 4 / 20; 256: 16 / 106;
+    // Windows-1251 is read right at every value.
+    .clearlyBetter = 32,
 };
 
 Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut)
