@@ -148,7 +148,7 @@ char32_t unitAt(QByteArrayView bytes, qsizetype at, int size, bool bigEndian)
 
 // UTF-32 and UTF-16 without a BOM show themselves by their structure:
 // nearly every unit, in one byte order and not the other, is a character
-// of text (a surrogate counts in UTF-16). 90 % leaves room for a few
+// of text (a surrogate pair counts in UTF-16). 90 % leaves room for a few
 // symbols; 8-bit text never comes near it, since it would need a NUL byte
 // in every second or fourth place.
 std::optional<TextEncoding> unicodeByStructure(QByteArrayView bytes)
@@ -161,10 +161,17 @@ std::optional<TextEncoding> unicodeByStructure(QByteArrayView bytes)
             continue;
         std::optional<TextEncoding> found;
         for (const TextEncoding order : {little, big}) {
+            // A surrogate counts only in a pair: 8-bit letters before line
+            // ends make lone ones («\xDA\n» is U+DA0A).
             qsizetype text = 0;
+            bool highBefore = false;
             for (qsizetype i = 0; i < units; ++i) {
                 const char32_t unit = unitAt(bytes, i * size, size, order == big);
-                text += textCharacter(unit) || (size == 2 && unit >= 0xD800 && unit < 0xE000) ? 1 : 0;
+                const bool high = size == 2 && unit >= 0xD800 && unit < 0xDC00;
+                const bool low = size == 2 && unit >= 0xDC00 && unit < 0xE000;
+                text += textCharacter(unit) || (low && highBefore) ? 1 : 0;
+                text += low && highBefore ? 1 : 0; // the high surrogate before it
+                highBefore = high;
             }
             if (text * 10 >= units * 9) {
                 if (found)
@@ -190,27 +197,13 @@ struct Reading {
     qsizetype mixedWords = 0; // Latin and Cyrillic letters in one word
     // Text: at most one character in junkShare of the letters is none of
     // text, and most words with Cyrillic letters have no Latin ones.
-    bool text() const { return junk * junkShare <= letters && mixedWords * 2 <= cyrillicWords; }
+    bool text(const ScoreCosts &costs) const
+    {
+        return junk * costs.junkShare <= letters && mixedWords * 2 <= cyrillicWords;
+    }
     // Russian text: text whose letter pairs are likely enough.
-    bool russian() const { return text() && score >= -russianCost * signs; }
-
-    static constexpr qsizetype junkShare = 20;
-    static constexpr qint64 russianCost = 110;
+    bool russian(const ScoreCosts &costs) const { return text(costs) && score >= -costs.russian * signs; }
 };
-
-// Penalties, in sixteenths of a bit (a letter pair of Russian costs about
-// 70 on the average). Set by hand against bench_count's table: with
-// punctuation at 80 and no cost for a sign touching a letter, Windows-1251
-// running text was wrong in 2.5 % (read as MacCyrillic, «я» as «€»); at
-// these values in 0 %. The others have not been swept one by one.
-constexpr int otherLetterCost = 120; // a Cyrillic letter Russian has not (ї, ђ, ў)
-constexpr int punctuationCost = 160; // a sign from 0x80 up («, —, №) between words
-constexpr int touchingCost = 320; // such a sign touching a letter, but for quotes
-constexpr int junkCost = 400; // a control character, box drawing, a symbol
-constexpr int oddCaseCost = 160; // a change of case inside a word, but for Title case
-constexpr int mixedCost = 240; // a word of Latin and Cyrillic letters
-constexpr qsizetype longWord = 30; // letters; each further one costs
-constexpr int longWordCost = 200;
 
 int russianIndex(char16_t c)
 {
@@ -229,12 +222,13 @@ bool typographic(char16_t c)
     return signs.find(c) != std::u16string_view::npos;
 }
 
-Reading readingOf(const QString &text, TextEncoding encoding)
+Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &costs)
 {
     Reading reading{encoding};
     constexpr int edge = 32;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto blank = [&](qsizetype at) { return at < 0 || at >= n || text[at].isSpace(); };
     while (i < n) {
         const QChar c = text[i];
         if (c.unicode() >= 0x80)
@@ -243,19 +237,22 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             const char16_t u = c.unicode();
             if (u >= 0x80) {
                 if (!typographic(u)) {
-                    reading.score -= junkCost;
+                    reading.score -= costs.junk;
                     ++reading.junk;
                 } else {
                     // Quotes open before a word and close after it, an
                     // ellipsis ends one; any other sign touching a letter
                     // is unusual.
-                    static constexpr std::u16string_view opening = u"«„“‘", closing = u"»“”’…";
+                    // A quote between blanks quotes nothing.
+                    static constexpr std::u16string_view opening = u"«„“‘‹", closing = u"»“”’›…",
+                                                         quotes = u"«»„“”‘’‚‹›";
                     const bool before = i + 1 < n && text[i + 1].isLetter() && opening.find(u) == opening.npos;
                     const bool after = i > 0 && text[i - 1].isLetter() && closing.find(u) == closing.npos;
-                    reading.score -= before || after ? touchingCost : punctuationCost;
+                    const bool stray = quotes.find(u) != quotes.npos && blank(i - 1) && blank(i + 1);
+                    reading.score -= before || after || stray ? costs.touching : costs.punctuation;
                 }
             } else if (!textCharacter(u)) {
-                reading.score -= junkCost;
+                reading.score -= costs.junk;
                 ++reading.junk;
             }
             ++i;
@@ -263,7 +260,7 @@ Reading readingOf(const QString &text, TextEncoding encoding)
         }
         // A word: a run of letters. Its case may change once, after the
         // first letter of a Title-case word; every other change costs.
-        bool latin = false, cyrillic = false;
+        bool latin = false, cyrillic = false, capitals = true;
         int previous = edge;
         qint64 pairs = 0;
         const qsizetype start = i;
@@ -273,9 +270,10 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             if (i > at && u >= 0x80)
                 ++reading.signs;
             if (i > at && text[i].isUpper() && text[i - 1].isLower())
-                pairs -= oddCaseCost;
+                pairs -= costs.oddCase;
             if (i > at + 1 && text[i].isLower() && text[i - 1].isUpper())
-                pairs -= oddCaseCost;
+                pairs -= costs.oddCase;
+            capitals = capitals && text[i].isUpper();
             if (u < 0x80) {
                 latin = true;
                 previous = edge;
@@ -284,21 +282,23 @@ Reading readingOf(const QString &text, TextEncoding encoding)
             const int letter = russianIndex(u);
             if (letter >= 0) {
                 cyrillic = true;
-                if (i - start < longWord) // beyond, every reading pays alike
+                if (i - start < costs.longWord) // beyond, every reading pays alike
                     pairs += letterPairs[previous][letter];
                 previous = letter;
             } else if (u >= 0x400 && u <= 0x52F) {
                 cyrillic = true;
-                pairs -= otherLetterCost;
+                pairs -= costs.otherLetter;
                 previous = edge;
             } else {
-                reading.score -= junkCost;
+                reading.score -= costs.junk;
                 ++reading.junk;
                 previous = edge;
             }
         }
-        if (i - start > longWord)
-            pairs -= longWordCost * (i - start - longWord);
+        if (i - start > costs.longWord)
+            pairs -= costs.longWordCost * (i - start - costs.longWord);
+        if (capitals && i - start > 1) // small letters are the likelier reading
+            pairs -= costs.capitals;
         if (!cyrillic)
             continue;
         if (previous != edge)
@@ -307,22 +307,14 @@ Reading readingOf(const QString &text, TextEncoding encoding)
         reading.score += pairs;
         if (latin) {
             ++reading.mixedWords;
-            reading.score -= mixedCost;
+            reading.score -= costs.mixed;
         }
     }
     return reading;
 }
 
-// How much better than Windows-1251 another encoding must score to be taken
-// instead, in sixteenths of a bit. Measured by bench_count (200 files a
-// class): at 0, 64 and 256 every Windows-1251 class is read right; KOI8-R
-// words of 1-3 letters are wrong in 0 %, 0.5 %, 0.5 %; MacCyrillic running
-// text in 2.5 %, 2.5 %, 23 % and its short words in 0.5 %, 0.5 %, 30.5 %.
-// 64 keeps a margin for Windows-1251 at no cost beyond one short KOI8 file.
-constexpr qint64 clearlyBetter = 64;
-
 // The best 8-bit reading, Windows-1251 first among equals.
-Reading best8BitReading(QByteArrayView bytes)
+Reading best8BitReading(QByteArrayView bytes, const ScoreCosts &costs)
 {
     static constexpr std::array candidates{TextEncoding::Windows1251, TextEncoding::Koi8R, TextEncoding::Koi8U,
         TextEncoding::Cp866, TextEncoding::Iso88595, TextEncoding::MacCyrillic};
@@ -330,14 +322,14 @@ Reading best8BitReading(QByteArrayView bytes)
     for (const TextEncoding encoding : candidates) {
         QStringDecoder decoder = decoderFor(encoding);
         const QString text = decoder.decode(bytes);
-        const Reading reading = readingOf(text, encoding);
+        const Reading reading = readingOf(text, encoding, costs);
         if (encoding == TextEncoding::Windows1251)
             windows1251 = reading;
-        if (!best || (reading.text() && !best->text())
-            || (reading.text() == best->text() && reading.score > best->score))
+        if (!best || (reading.text(costs) && !best->text(costs))
+            || (reading.text(costs) == best->text(costs) && reading.score > best->score))
             best = reading;
     }
-    if (windows1251->text() && best->score - windows1251->score < clearlyBetter)
+    if (windows1251->text(costs) && best->score - windows1251->score < costs.clearlyBetter)
         return *windows1251;
     return *best;
 }
@@ -356,7 +348,7 @@ Detection refused(Refusal why, TextEncoding encoding)
 // UTF-32. The bytes fall into words at every ASCII byte; a word is UTF-8
 // when its bytes are valid UTF-8 as a whole, which an 8-bit word almost
 // never is.
-Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
+Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &costs)
 {
     if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
         return {};
@@ -375,11 +367,15 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
             ++eightBitWords;
         } else {
             // A word in UTF-8 has a Cyrillic letter: a Latin-1 sign (¾ from
-            // the ISO-8859-5 capitals «ТО») may well be 8-bit text.
+            // the ISO-8859-5 capitals «ТО», » from the Windows-1251 «В»)
+            // may well be 8-bit text. But «, which no 8-bit encoding reads
+            // as Russian (Windows-1251 has «В« », a capital glued before a
+            // quote), is UTF-8.
             const QList<uint> characters = QString::fromUtf8(word).toUcs4();
-            const bool text = std::all_of(characters.begin(), characters.end(), [](uint c) { return textCharacter(c); })
-                && std::any_of(characters.begin(), characters.end(),
-                    [](uint c) { return (c >= 0x400 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F); });
+            const bool text = word == "\xC2\xAB"
+                || (std::all_of(characters.begin(), characters.end(), [](uint c) { return textCharacter(c); })
+                    && std::any_of(characters.begin(), characters.end(),
+                        [](uint c) { return (c >= 0x400 && c <= 0x52F) || (c >= 0x2000 && c <= 0x206F); }));
             ++(text ? utf8Words : otherUtf8Words);
         }
         i = end;
@@ -389,17 +385,59 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut)
     if (eightBitWords > 0 && utf8Words > 0) {
         if (utf8Words >= eightBitWords)
             return refused(Refusal::Utf8With8BitWords, TextEncoding::Utf8);
-        return refused(Refusal::EightBitWithUtf8Words, best8BitReading(bytes).encoding);
+        return refused(Refusal::EightBitWithUtf8Words, best8BitReading(bytes, costs).encoding);
     }
-    const Reading best = best8BitReading(bytes);
-    if (eightBitWords == 0 && (utf8Words > 0 || !best.russian()))
+    const Reading best = best8BitReading(bytes, costs);
+    if (eightBitWords == 0 && (utf8Words > 0 || !best.russian(costs)))
         return known(TextEncoding::Utf8);
-    if (!best.text())
+    if (!best.text(costs))
         return refused(Refusal::NotText, TextEncoding::Windows1251);
     return known(best.encoding);
 }
 
 } // namespace
+
+// Each value measured by bench_count's sweep (BENCH_SWEEP=1; BENCH_FILES=1000
+// for the second figure), one cost at a time with the others at these
+// values: the files read wrong or refused among the 8-bit and the two mixed
+// classes, 200 and 1000 files a class (W: of them in the three
+// Windows-1251 classes). Where several values do equally well, one of them
+// is kept; clearlyBetter takes the largest, the widest margin for
+// Windows-1251.
+const ScoreCosts scoreCosts{
+    // 0: 116 (W12) / 563 (W61); 120: 4 (W1) / 25 (W6); 200: 0 / 10; 240 to
+    // 640: 0 / 10 (MacCyrillic capitals are Windows-1251's Ђ Ѓ Ќ Љ Њ Ћ џ).
+    .otherLetter = 240,
+    // 0: 16 (W6) / 103 (W31); 80: 3 / 25 (W6); 160: 0 / 10; 200: 1 / 11;
+    // 320: 2 / 16 (W2).
+    .punctuation = 160,
+    // 0: 79 (W66) / 468 (W345); 80: 7 (W2) / 75 (W16); 160: 0 / 13;
+    // 240 and 320: 0 / 10; 400 to 640: 1 / 11.
+    .touching = 320,
+    // 0: 5 / 60 (W8); 100: 5 / 49; 200 and 300: 1 / 11; 400 to 800: 0 / 10.
+    .junk = 400,
+    // 0: 147 / 667; 80: 1 / 13; 160: 1 / 11; 240 to 480: 0 / 10.
+    .oddCase = 320,
+    // 0 to 480: 0 / 10, no file of the corpus turns on it; set by hand.
+    .mixed = 240,
+    // 0: 2 (W1) / 22 (W4); 16 and 32: 0 / 12 (W1); 48 and 64: 0 / 10;
+    // 96: 2 / 18; 128: 3 (W1) / 27 (W3). KOI8-R small letters are
+    // Windows-1251 capitals, and back.
+    .capitals = 48,
+    // 10: 1 (W1) / 16 (W3); 15 to 1000: 0 / 10.
+    .longWord = 30,
+    // 0 to 400: 0 / 10, no word of the corpus is that long; set by hand.
+    .longWordCost = 200,
+    // 40 to 1000: 0 / 10: it only tells valid UTF-8 with characters no text
+    // holds from 8-bit text, which no file of these classes is; set by hand
+    // on the file tests (CP866 «тип сон рад ток»).
+    .russian = 110,
+    // 2 to 100: 0 / 10: no reading of the corpus is near it; set by hand.
+    .junkShare = 20,
+    // 0 to 32: 0 / 10; 64: 1 / 11; 96: 2 / 18; 128: 4 / 20; 256: 16 / 106;
+    // Windows-1251 is read right at every value.
+    .clearlyBetter = 32,
+};
 
 Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut)
 {
@@ -430,8 +468,13 @@ Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut
 
 Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
 {
+    return detectEncoding(bytes, cut, scoreCosts);
+}
+
+Detection detectEncoding(QByteArrayView bytes, SampleCut cut, const ScoreCosts &costs)
+{
     if (cut.splitLines)
-        return detect8Bit(bytes, cut);
+        return detect8Bit(bytes, cut, costs);
     std::optional<TextFormat> format;
     if (!cut.atStart)
         format = formatOfBom(bytes);
@@ -443,7 +486,7 @@ Detection detectEncoding(QByteArrayView bytes, SampleCut cut)
             return refused(damage, format->encoding);
         return known(format->encoding, format->bom);
     }
-    return detect8Bit(bytes, cut);
+    return detect8Bit(bytes, cut, costs);
 }
 
 } // namespace textfiles

@@ -85,6 +85,27 @@ struct Detection {
 // 6. refused when no reading is text.
 Detection detectEncoding(QByteArrayView bytes, SampleCut cut = {});
 
+// What step 5 weighs a reading by, in sixteenths of a bit (a letter pair of
+// Russian costs about 70 on the average); the values, each with the figure
+// it was set by, are scoreCosts in encoding.cpp. The benchmark sweeps them
+// through the second form of detectEncoding.
+struct ScoreCosts {
+    int otherLetter; // a Cyrillic letter Russian has not (ї, ђ, ў)
+    int punctuation; // a sign from 0x80 up («, —, №) between words
+    int touching; // such a sign touching a letter, but for quotes
+    int junk; // a control character, box drawing, a symbol
+    int oddCase; // a change of case inside a word, but for Title case
+    int mixed; // a word of Latin and Cyrillic letters
+    int capitals; // a word of two or more letters, all capitals
+    int longWord; // letters; each further one costs longWordCost
+    int longWordCost;
+    int russian; // a reading is Russian text at no more than this per sign
+    int junkShare; // text: at most one character in junkShare of the letters junk
+    int clearlyBetter; // how much better than Windows-1251 another reading must score
+};
+extern const ScoreCosts scoreCosts;
+Detection detectEncoding(QByteArrayView bytes, SampleCut cut, const ScoreCosts &costs);
+
 // Whether bytes known to be in a Unicode encoding are whole in it (step 1
 // for bytes that follow a mark, or a sample from further on in the file).
 Refusal unicodeDamage(QByteArrayView bytes, TextEncoding encoding, SampleCut cut = {});

@@ -384,6 +384,44 @@ void TestTextFile::trueCauses_data()
                65)
         << QStringList{"Иначе", "изменения", "Ёлка", "моя", "Язык", "ещё", "объём", "Всё", "пусть", "даже"}
         << TextFormat{TextEncoding::MacCyrillic, false} << QString() << QByteArray("\xDE\xE6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251 words of two small letters, read as KOI8-R capitals before")
+        << QByteArray("\xED\xE5\x0A\xED\xE5\x0A\xED\xE5\x0A\xED\xE5\x0A\xED\xE5\x0A\xED\xE5\x0A\xEC\xF1\x0A\xEC\xF1\x0A"
+                      "\xEC\xF1\x0A\xEC\xF1\x0A",
+               30)
+        << QStringList{"не", "не", "не", "не", "не", "не", "мс", "мс", "мс", "мс"}
+        << TextFormat{TextEncoding::Windows1251, false} << QString() << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("KOI8-R words of two small letters, read as Windows-1251 capitals before")
+        << QByteArray("\xCE\xC5\x0A\xCE\xC5\x0A\xCE\xC5\x0A\xCE\xC5\x0A\xCE\xC5\x0A\xCE\xC5\x0A\xCD\xD3\x0A\xCD\xD3\x0A"
+                      "\xCD\xD3\x0A\xCD\xD3\x0A",
+               30)
+        << QStringList{"не", "не", "не", "не", "не", "не", "мс", "мс", "мс", "мс"}
+        << TextFormat{TextEncoding::Koi8R, false} << QString() << QByteArray("\xA3\xD6\x0D\x0A", 4);
+    QTest::newRow("Windows-1251 with single guillemets, read as MacCyrillic before")
+        << QByteArray("\x50\x6F\x65\x64\x69\x74\x0A\x31\x2E\x35\x2E\x34\x0A\x2C\x0A\x8B\xE8\xEC\xFF\x0A\xED\xE5\x0A\xF3"
+                      "\xF1\xF2\xE0\xED\xEE\xE2\xEB\xE5\xED\xEE\x9B\x0A\x8B\xEC\xE5\xED\xE5\xE4\xE6\xE5\xF0\x0A\xEE\xEA"
+                      "\xEE\xED\x0A\xED\xE5\x0A\xF1\xEE\xEE\xF2\xE2\xE5\xF2\xF1\xF2\xE2\xF3\xE5\xF2\x0A",
+               68)
+        << QStringList{"Poedit", "1.5.4", ",", "‹имя", "не", "установлено›", "‹менеджер", "окон", "не", "соответствует"}
+        << TextFormat{TextEncoding::Windows1251, false} << QString() << QByteArray("\xB8\xE6\x0D\x0A", 4);
+    QTest::newRow("MacCyrillic with a capital А, read as Windows-1251 «Ђ» before")
+        << QByteArray(
+               "\xEF\xEE\xEB\xF3\xF7\xE8\xF2\xFC\x0A\x53\x49\x44\x0A\xE3\xF0\xF3\xEF\xEF\xFB\x0A\x80\xE4\xEC\xE8"
+               "\xED\xE8\xF1\xF2\xF0\xE0\xF2\xEE\xF0\xFB\x0A\x28\xEA\xEE\xE4\x0A\xEE\xF8\xE8\xE1\xEA\xE8\x3A\x0A"
+               "\xED\xE5\x0A\xF3\xE4\xE0\xEB\xEE\xF1\xFC\x0A\xEF\xEE\xEB\xF3\xF7\xE8\xF2\xFC\x0A\x53\x49\x44\x0A",
+               72)
+        << QStringList{"получить", "SID", "группы", "Администраторы", "(код", "ошибки:", "не", "удалось", "получить",
+               "SID"}
+        << TextFormat{TextEncoding::MacCyrillic, false} << QString() << QByteArray("\xDE\xE6\x0D\x0A", 4);
+    QTest::newRow("MacCyrillic with a word «У», read as Windows-1251 «“» before")
+        << QByteArray("\xE8\x0A\xE2\x0A\xED\xE5\x0A\xED\xE5\x0A\xEA\xE0\xEA\x0A\xE8\xEB\xE8\x0A\xED\xE5\x0A\x93\x0A\xE2"
+                      "\xE0\xF1\x0A\xED\xE5\x0A",
+               30)
+        << QStringList{"и", "в", "не", "не", "как", "или", "не", "У", "вас", "не"}
+        << TextFormat{TextEncoding::MacCyrillic, false} << QString() << QByteArray("\xDE\xE6\x0D\x0A", 4);
+    QTest::newRow("ISO-8859-5 one-letter words, refused as UTF-16BE before")
+        << QByteArray("\xDA\x0A\xDA\x0A\xD8\x0A\xDA\x0A\xDA\x0A\xD8\x0A\xDA\x0A\xDA\x0A\xD8\x0A\xD2\x0A", 20)
+        << QStringList{"к", "к", "и", "к", "к", "и", "к", "к", "и", "в"} << TextFormat{TextEncoding::Iso88595, false}
+        << QString() << QByteArray("\xF1\xD6\x0D\x0A", 4);
     QTest::newRow("UTF-32LE with BOM, read as UTF-16LE before")
         << QByteArray(
                "\xFF\xFE\x00\x00\x18\x04\x00\x00\x3D\x04\x00\x00\x30\x04\x00\x00\x47\x04\x00\x00\x35\x04\x00\x00\x0D"
@@ -519,6 +557,20 @@ void TestTextFile::trueCauses_data()
                47)
         << QStringList() << cp1251 << notSure + "в нём текст в Windows-1251 вперемешку со словами в UTF-8"
         << refusedBytes;
+    QTest::newRow("Windows-1251 with «up» in UTF-8, read as «В«upВ»» before")
+        << QByteArray("\xE2\xEB\xE5\xE2\xEE\x3B\x0A\xAB\x72\x69\x67\x68\x74\xBB\x0A\x97\x0A\xE2\xEF\xF0\xE0\xE2\xEE\x3B"
+                      "\x0A\xC2\xAB\x75\x70\xC2\xBB\x0A\x97\x0A\xE2\xE2\xE5\xF0\xF5\x3B\x0A\xAB\x64\x6F\x77\x6E\xBB\x0A"
+                      "\x97\x0A\xE2\xED\xE8\xE7\x29\x2E\x0A",
+               57)
+        << QStringList() << cp1251 << notSure + "в нём текст в Windows-1251 вперемешку со словами в UTF-8"
+        << refusedBytes;
+    QTest::newRow("Windows-1251 with «В», which is » in UTF-8")
+        << QByteArray("\xAB\xC2\xE8\xF2\xE0\xEC\xE8\xED\x0A\xC2\xBB\x2C\x0A\xE0\x0A\xF2\xE0\xEA\xE6\xE5\x0A\xAB\xE3\xF0"
+                      "\xF3\xEF\xEF\xE0\x0A\xC2\xBB\x0A\xE8\x0A\xEA\xEB\xE0\xF1\xF1\x0A\xC2\xBB\x2C\x0A\xED\xE0\xEF\xF0"
+                      "\xE8\xEC\xE5\xF0\x2E\x0A",
+               54)
+        << QStringList{"«Витамин", "В»,", "а", "также", "«группа", "В»", "и", "класс", "В»,", "например."} << cp1251
+        << QString() << QByteArray("\xB8\xE6\x0D\x0A", 4);
     QTest::newRow("UTF-8 with a Windows-1251 word") << QByteArray(
         "\xD0\x98\xD0\xBD\xD0\xB0\xD1\x87\xD0\xB5\x0D\x0A\xD0\xB8\xD0\xB7\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB5\xD0\xBD\xD0"
         "\xB8\xD1\x8F\x0D\x0A\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0\x0D\x0A\xD0\xBC\xD0\xBE\xD1\x8F\x0D\x0A\xF1\xEE\xE1\xE0"

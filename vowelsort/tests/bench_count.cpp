@@ -323,17 +323,15 @@ bool appendedInLookAlike(const QByteArray &before, const QByteArray &after, Text
     return false;
 }
 
-void printDetectionTable()
+// Files drawn per class; BENCH_FILES=2000 looks further for rare faults.
+int filesPerClass()
 {
-    const QStringList running = corpusTokens();
-    QStringList shorts;
-    for (const QString &w : running)
-        if (shortWord(w))
-            shorts << w;
-    if (running.size() < 1000) {
-        std::printf("No Russian translations to read (gettext's msgunfmt, /usr/share/locale/ru): no table.\n\n");
-        return;
-    }
+    const int files = qEnvironmentVariableIntValue("BENCH_FILES");
+    return files > 0 ? files : 200;
+}
+
+std::vector<FileClass> fileClasses()
+{
     using E = TextEncoding;
     std::vector<FileClass> classes;
     const std::array<std::pair<E, const char *>, 6> eightBit{{{E::Windows1251, "Windows-1251"}, {E::Koi8R, "KOI8-R"},
@@ -353,8 +351,119 @@ void printDetectionTable()
     classes.push_back({"UTF-16LE BOM + odd byte", E::Utf16LE, true, 0, Damage::OddByte});
     classes.push_back({"UTF-16LE BOM + lone surrogate", E::Utf16LE, true, 0, Damage::LoneSurrogate});
     classes.push_back({"UTF-32BE BOM, cut short", E::Utf32BE, true, 0, Damage::CutUtf32});
+    return classes;
+}
 
-    constexpr int files = 200;
+// The classes whose bytes step 5 of the rule weighs: the 8-bit ones and
+// the two mixed ones.
+bool weighed(const FileClass &c)
+{
+    return !isUnicode(c.encoding) || c.damage == Damage::Utf8Word || c.damage == Damage::EightBitWord;
+}
+
+// Each cost of the 8-bit rule swept over a range, the others at their
+// values: per value, how many files of each weighed class are read wrong
+// and how many refused ("wrong/refused"; for a mixed class, "wrong" is one
+// not refused). The files are the table's own draws, and the bytes the
+// detector is given are the lines the reader gives it.
+void sweepCosts(const QStringList &running, const QStringList &shorts)
+{
+    std::vector<FileClass> classes;
+    for (const FileClass &c : fileClasses())
+        if (weighed(c))
+            classes.push_back(c);
+    struct Sample {
+        QByteArray looked;
+        QStringList words;
+    };
+    std::vector<std::vector<Sample>> samples(classes.size());
+    const int files = filesPerClass();
+    static const QRegularExpression lineEnd("\r\n|\r|\n");
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+        QRandomGenerator random(20261224);
+        for (int draw = 0; int(samples[k].size()) < files && draw < 50 * files; ++draw) {
+            QStringList words;
+            const QByteArray bytes = classFile(classes[k], running, shorts, draw, random, words);
+            if (bytes.isEmpty())
+                continue;
+            // Latin-1 keeps every byte as one character, so the lines split alike.
+            QStringList lines = QString::fromLatin1(bytes).split(lineEnd);
+            if (lines.last().isEmpty())
+                lines.removeLast();
+            samples[k].push_back({(lines.join(u'\n') + u'\n').toLatin1(), words});
+        }
+    }
+    using Field = int ScoreCosts::*;
+    const std::vector<std::tuple<const char *, Field, std::vector<int>>> sweeps{
+        {"otherLetter", &ScoreCosts::otherLetter, {0, 60, 120, 160, 200, 240, 320, 480, 640}},
+        {"punctuation", &ScoreCosts::punctuation, {0, 40, 80, 120, 160, 200, 240, 320}},
+        {"touching", &ScoreCosts::touching, {0, 80, 160, 240, 320, 400, 480, 640}},
+        {"junk", &ScoreCosts::junk, {0, 100, 200, 300, 400, 600, 800}},
+        {"oddCase", &ScoreCosts::oddCase, {0, 40, 80, 120, 160, 200, 240, 320, 480}},
+        {"mixed", &ScoreCosts::mixed, {0, 80, 160, 240, 320, 480}},
+        {"capitals", &ScoreCosts::capitals, {0, 16, 32, 48, 64, 96, 128}},
+        {"longWord", &ScoreCosts::longWord, {10, 15, 20, 25, 30, 40, 1000}},
+        {"longWordCost", &ScoreCosts::longWordCost, {0, 50, 100, 200, 400}},
+        {"russian", &ScoreCosts::russian, {40, 60, 80, 100, 110, 120, 140, 200, 1000}},
+        {"junkShare", &ScoreCosts::junkShare, {2, 5, 10, 20, 40, 100}},
+        {"clearlyBetter", &ScoreCosts::clearlyBetter, {0, 16, 32, 64, 96, 128, 256}},
+    };
+    std::printf("Costs of the 8-bit rule swept, %d files a class; per class wrong/refused.\n", files);
+    std::printf("%-14s %6s", "cost", "value");
+    static constexpr std::array kinds{"run", "1-3", "CAP"};
+    for (const FileClass &c : classes)
+        std::printf(" %11.11s",
+            qPrintable(QString(c.name).left(7) + (c.damage == Damage::None ? QString(" ") + kinds[c.kind] : "")));
+    std::printf("\n");
+    for (const auto &[name, field, values] : sweeps) {
+        for (const int value : values) {
+            ScoreCosts costs = scoreCosts;
+            costs.*field = value;
+            std::printf("%-14s %5d%s", name, value, value == scoreCosts.*field ? "*" : " ");
+            for (std::size_t k = 0; k < classes.size(); ++k) {
+                int wrong = 0, refused = 0;
+                for (const Sample &sample : samples[k]) {
+                    const Detection found = detectEncoding(sample.looked, {false, false, true}, costs);
+                    if (classes[k].damage != Damage::None) {
+                        wrong += found.verdict != Detection::Verdict::Refused;
+                        continue;
+                    }
+                    if (found.verdict == Detection::Verdict::Refused) {
+                        ++refused;
+                        continue;
+                    }
+                    QStringDecoder decoder = decoderFor(found.format.encoding);
+                    QStringList read = QString(decoder.decode(sample.looked)).split(u'\n');
+                    read.removeLast();
+                    wrong += read != sample.words;
+                }
+                std::printf(" %11s", qPrintable(QStringLiteral("%1/%2").arg(wrong).arg(refused)));
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void printDetectionTable()
+{
+    const QStringList running = corpusTokens();
+    QStringList shorts;
+    for (const QString &w : running)
+        if (shortWord(w))
+            shorts << w;
+    if (running.size() < 1000) {
+        std::printf("No Russian translations to read (gettext's msgunfmt, /usr/share/locale/ru): no table.\n\n");
+        return;
+    }
+    if (qEnvironmentVariableIsSet("BENCH_SWEEP")) {
+        sweepCosts(running, shorts);
+        return;
+    }
+    const std::vector<FileClass> classes = fileClasses();
+
+    const int files = filesPerClass();
     QTemporaryDir dir;
     const QString name = dir.filePath("slova.txt"), sorted = dir.filePath("sort.txt");
     std::printf("Word files cut from %lld tokens of Russian translations (%lld of 1-3 letters), %d per class;\n"
