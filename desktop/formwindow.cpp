@@ -28,16 +28,13 @@ namespace {
 // family of a list, has fontconfig sort every installed font for fallbacks
 // at each start, and the face that comes out is the same. With none of them
 // installed, fontconfig's generic sans-serif is all there is.
-void useInstalledFamily(QFont &font)
+void useInstalledFamily(QFont &font, const QStringList &installed)
 {
     const QString design = font.families().value(0, font.family());
     QStringList families;
     if (design == QLatin1String("MS Sans Serif"))
         families << QStringLiteral("Liberation Sans");
     families << design << QStringLiteral("DejaVu Sans");
-    // The names as installed, not QFontDatabase::hasFamily: that runs
-    // fontconfig's substitution rules for each name it is asked about.
-    const QStringList installed = QFontDatabase::families();
     const auto first = std::find_if(families.cbegin(), families.cend(),
         [&](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); });
     font.setFamily(first != families.cend() ? *first : QStringLiteral("sans-serif"));
@@ -45,10 +42,10 @@ void useInstalledFamily(QFont &font)
         font.setWeight(QFont::Black);
 }
 
-void useDesignFont(QWidget *widget)
+void useDesignFont(QWidget *widget, const QStringList &installed)
 {
     QFont font = widget->font();
-    useInstalledFamily(font);
+    useInstalledFamily(font, installed);
     if (const QVariant points = widget->property("pointSizeF"); points.isValid())
         font.setPointSizeF(points.toDouble());
     // A fresh font with only what the form chose, so that everything else
@@ -93,12 +90,15 @@ void fitCaption(QLabel *label)
 
 void prepareFormWindow(QWidget *window)
 {
+    // The names as installed, asked once: not QFontDatabase::hasFamily, which
+    // runs fontconfig's substitution rules for each name it is asked about.
+    const QStringList installed = QFontDatabase::families();
     // The window first: its children that name no font of their own take
     // the family it resolves to.
-    useDesignFont(window);
+    useDesignFont(window, installed);
     for (QWidget *widget : window->findChildren<QWidget *>())
         if (widget->testAttribute(Qt::WA_SetFont))
-            useDesignFont(widget);
+            useDesignFont(widget, installed);
 
     for (QPlainTextEdit *box : window->findChildren<QPlainTextEdit *>()) {
         // Changing the margin is an undo step of its own; the user must not
