@@ -8,6 +8,10 @@
 
 #include "random.h"
 
+// The times of the first race a process draws: the generator's fixed start.
+// A change of seed or algorithm shows wherever this is compared.
+inline const QList<int> firstRaceTimes{93, 97, 65, 97, 85, 63, 71, 82, 99, 99};
+
 // A source of fractions that draws the given times in order; asked for more,
 // it fails.
 inline racetally::FractionSource timesSource(const QList<int> &times)

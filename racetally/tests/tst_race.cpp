@@ -124,14 +124,16 @@ void TestRace::drawRace()
 
 void TestRace::firstRaceIsFixed()
 {
-    // The first race of a process, twice, each in a fresh process: the
-    // generator's fixed start. A change of seed or algorithm shows here.
+    // The first race of a process, twice, each in a fresh process.
+    QStringList expected;
+    for (int seconds : firstRaceTimes)
+        expected << QString::number(seconds);
     for (int start = 1; start <= 2; ++start) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--first-race"});
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()), QString("93 97 65 97 85 63 71 82 99 99"));
+        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()), expected.join(u' '));
     }
 }
 

@@ -269,11 +269,9 @@ void TestRaceWindow::firstRunIsSameOnEveryStart()
     const QStringList start1 = firstRuns();
     QCOMPARE(start1.size(), 2);
 
-    // The generator's fixed start: a change of seed or algorithm shows here.
-    const QList<int> firstTimes{93, 97, 65, 97, 85, 63, 71, 82, 99, 99};
     QStringList expected;
     for (int row = 1; row <= 10; ++row)
-        expected << QString("%1 -  %2 с").arg(names[row - 1]).arg(firstTimes[row - 1]);
+        expected << QString("%1 -  %2 с").arg(names[row - 1]).arg(firstRaceTimes[row - 1]);
     QCOMPARE(start1[0], lines(expected));
     // A second window in the same program goes on with the sequence.
     QVERIFY(start1[1] != start1[0]);
