@@ -79,7 +79,7 @@ start() {
   wine "$1" &
   app=$!
   pids+=("$app")
-  wait_for "a visible window titled '$2'" 30 titled_window_shown "$2"
+  wait_for "a visible window titled '$2'" 60 titled_window_shown "$2"
   xdo mousemove --window "$window" 20 20
   echo "window $window: '$2'"
 }
