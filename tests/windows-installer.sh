@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
 unset WINEPATH
 wine() { /usr/lib/wine/wine64 "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/installer-checks.sh"
 # Every process of the prefix has ended: the uninstaller runs on as a copy
 # of itself after the one started has returned.
 settled() { /usr/lib/wine/wineserver -w; }
@@ -32,16 +33,8 @@ settled
 drive=$prefix/drive_c
 # The folder installed into is a new one in a folder the user has.
 mkdir -p "$drive/Программы"
-# Windows' own folder is not compared: Wine rewrites its files as it runs.
-# NSIS leaves the empty folder its uninstaller ran from in the user's
-# temporary folder; an empty one there is not counted.
-tree() {
-  (cd "$drive" && find . \( -path ./windows -o -path './users/*/Temp/~nsu*.tmp' -type d -empty \) -prune -o -print |
-    LC_ALL=C sort)
-}
-before=$(tree)
+before=$(drive_tree)
 
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\racetally-vowelsort'
 # No space in it: Wine quotes an argument with one, and NSIS reads /D= only
 # unquoted.
 target='C:\Программы\Кросс_и_гласные'
@@ -51,22 +44,7 @@ wine "$setup" /S "/D=$target" || fail "the silent install ended with status $?"
 settled
 echo "installed in $((SECONDS - started)) s"
 
-# The installed folder is the portable one, plus the uninstaller.
-want=$( (cd "$folder" && find . -type f && echo ./uninstall.exe) | LC_ALL=C sort)
-got=$( (cd "$unix_target" && find . -type f) | LC_ALL=C sort)
-[ "$got" = "$want" ] || fail "installed files differ: $(diff <(echo "$want") <(echo "$got") | grep '^[<>]')"
-(cd "$folder" && find . -type f -print0) | while IFS= read -r -d '' file; do
-  cmp -s "$folder/$file" "$unix_target/$file" || fail "$file differs from the install folder's"
-done
-menu="$drive/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
-for entry in "${desktops[@]}"; do
-  name=$(sed -n 's/^Name=//p' "$entry")
-  [ -f "$menu/$name.lnk" ] || fail "no Start-menu shortcut '$name.lnk': $(ls "$menu")"
-  echo "shortcut: $name"
-done
-uninstall=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r') ||
-  fail "no uninstall key $key"
-[[ $uninstall == *'\uninstall.exe" /S'* ]] || fail "the uninstall key holds $uninstall"
+check_install "$folder" "$unix_target" "${desktops[@]}"
 
 # Both programs from the installed folder, started from another one.
 for program in racetally vowelsort; do
@@ -84,7 +62,7 @@ settled
 # left to the start, which Wine's wineboot -r does.
 wine wineboot -r >/dev/null 2>&1
 settled
-after=$(tree)
+after=$(drive_tree)
 [ "$after" = "$before" ] || fail "the uninstall left or took files: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]')"
-if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstall key $key is still there"; fi
+if wine reg query "$installer_key" >/dev/null 2>&1; then fail "the uninstall key $installer_key is still there"; fi
 echo "PASS: installed, started, uninstalled, nothing left"

@@ -19,22 +19,10 @@ folder=$(realpath "$1") slova=$(realpath "$2") expected=$(realpath "$3") winepre
 shots=${6:+$(realpath -m "$6")}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-now() { echo "${EPOCHREALTIME//[.,]/}"; }
-# Runs COMMAND until it succeeds; fails naming WHAT once SECONDS have passed.
-wait_for() {
-  local what=$1 seconds=$2
-  shift 2
-  local deadline=$(($(now) + seconds * 1000000))
-  until "$@"; do
-    (($(now) < deadline)) || fail "timed out after $seconds s waiting for $what"
-    sleep 0.05
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/session-common.sh"
 for tool in Xvfb xdotool xclip import /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
 
 tmp=$(mktemp -d)
 pids=()

@@ -18,7 +18,11 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\racetally-vowelsort"
 
-Name "${RACETALLY_NAME} и ${VOWELSORT_NAME}"
+; The names in quotes: the pages put them after words they would otherwise
+; have to be declined for («Установка …», «для установки …»).
+Name "«${RACETALLY_NAME}» и «${VOWELSORT_NAME}»"
+; In place of the maker's name and version of the installer system.
+BrandingText "«${RACETALLY_NAME}» и «${VOWELSORT_NAME}», версия ${VERSION}"
 OutFile "${SETUP}"
 InstallDir "$LOCALAPPDATA\Programs\racetally-vowelsort"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
@@ -33,8 +37,16 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 The racetally and vowelsort developers"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${__FILEDIR__}\vowelsort.ico"
+!define MUI_UNICON "${__FILEDIR__}\vowelsort.ico"
 !insertmacro MUI_PAGE_DIRECTORY
+; The subtitle and the finish page's title name the programs in few words:
+; with both names in full they run out of their lines.
+!define MUI_PAGE_HEADER_SUBTEXT "Подождите, идет копирование файлов программ."
+; The list of what was done stays until the user moves on.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "Программы установлены"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
