@@ -10,7 +10,10 @@
 // that word file was read in: appended in the file's own encoding, refused
 // and left alone, in a look-alike encoding that reads the file's bytes as
 // the same text, or damaged; and, for comparison, how often the look-alike
-// is taken when no word file tells anything.
+// is taken when no word file tells anything. Where uchardet and ICU's
+// charset detector were found at build time, how often each of them names
+// the file's encoding, on the same files (BENCH_ICU_CONFIDENCE: the least
+// confidence of ICU's taken, 10 unless set).
 //
 //   bench_detect [--write-corpus FILE] [--corpus FILE]
 //
@@ -32,11 +35,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "textfiles/encoding_p.h"
 #include "wordfiles.h"
+
+#ifdef HAVE_UCHARDET
+#include <uchardet.h>
+#endif
+#ifdef HAVE_ICU_DETECTOR
+#include <unicode/ucsdet.h>
+#endif
 
 using namespace textfiles;
 using namespace vowelsort;
@@ -313,8 +324,8 @@ void sweepCosts(const QStringList &running, const QStringList &shorts)
 // look-alike encoding, or anything else.
 enum class Appended { Own, Refused, LookAlike, Damaged };
 
-Appended appendTo(const QString &sorted, const QByteArray &bytes, const FileClass &c, const QStringList &words,
-    TextFormat newFile)
+Appended appendTo(
+    const QString &sorted, const QByteArray &bytes, const FileClass &c, const QStringList &words, TextFormat newFile)
 {
     writeFile(sorted, bytes);
     CountedWords counted;
@@ -337,8 +348,8 @@ Appended appendTo(const QString &sorted, const QByteArray &bytes, const FileClas
 // A word file of the class, undamaged, read as the window reads slova.txt:
 // its words and the format they were read in, which the window passes on
 // to the append. The words as drawn when the file is not read.
-std::pair<QStringList, TextFormat> wordFileOf(FileClass c, const QString &name, const QStringList &running,
-    const QStringList &shorts, QRandomGenerator &random)
+std::pair<QStringList, TextFormat> wordFileOf(
+    FileClass c, const QString &name, const QStringList &running, const QStringList &shorts, QRandomGenerator &random)
 {
     c.damage = Damage::None;
     QStringList words;
@@ -354,6 +365,102 @@ std::pair<QStringList, TextFormat> wordFileOf(FileClass c, const QString &name, 
     }
     return {words, {}};
 }
+
+// Two charset detectors the programs do not use, measured beside the rule
+// on the same files: a name that is not the file's encoding is wrong, no
+// name or too low a confidence refused. A wrong name whose encoding reads
+// the file's bytes as the same words (KOI8-R for KOI8-U Russian text) is
+// counted apart, as "alike".
+enum class Named { Right, Alike, Refused, Wrong };
+
+// The encoding a detector's name stands for; names are compared without
+// case, '-' or '_'. "UTF-16" and "UTF-32" without a byte order are
+// big-endian, or whatever the file's byte order mark says.
+std::optional<TextEncoding> encodingNamed(QByteArray name, bool bom, TextEncoding file)
+{
+    name = name.toLower().replace('-', "").replace('_', "");
+    using E = TextEncoding;
+    if ((name == "utf16" || name == "utf32") && bom && unitSize(file) == (name == "utf16" ? 2 : 4))
+        return file;
+    static const std::vector<std::pair<QByteArray, E>> names{{"windows1251", E::Windows1251},
+        {"cp1251", E::Windows1251}, {"utf8", E::Utf8}, {"utf16le", E::Utf16LE}, {"utf16be", E::Utf16BE},
+        {"utf16", E::Utf16BE}, {"utf32le", E::Utf32LE}, {"utf32be", E::Utf32BE}, {"utf32", E::Utf32BE},
+        {"koi8r", E::Koi8R}, {"koi8u", E::Koi8U}, {"ibm866", E::Cp866}, {"cp866", E::Cp866}, {"iso88595", E::Iso88595},
+        {"maccyrillic", E::MacCyrillic}, {"xmaccyrillic", E::MacCyrillic}};
+    for (const auto &[known, encoding] : names)
+        if (name == known)
+            return encoding;
+    return std::nullopt;
+}
+
+Named judged(const QByteArray &found, const QByteArray &bytes, const FileClass &c, const QStringList &words)
+{
+    if (found.isEmpty())
+        return Named::Refused;
+    const std::optional<TextEncoding> named = encodingNamed(found, c.bom, c.encoding);
+    if (named == c.encoding)
+        return Named::Right;
+    if (!named || c.damage != Damage::None)
+        return Named::Wrong;
+    QStringDecoder decoder = decoderFor(*named);
+    QString text = decoder.decode(bytes);
+    if (c.bom && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    static const QRegularExpression lineEnd("\r\n|\r|\n");
+    QStringList read = text.split(lineEnd);
+    if (read.last().isEmpty())
+        read.removeLast();
+    return !decoder.hasError() && read == words ? Named::Alike : Named::Wrong;
+}
+
+struct Detector {
+    const char *name;
+    // The name the detector gives the bytes, empty for none.
+    QByteArray (*detect)(const QByteArray &bytes);
+};
+
+#ifdef HAVE_UCHARDET
+// uchardet gives a name or none, and no confidence.
+QByteArray byUchardet(const QByteArray &bytes)
+{
+    uchardet_t detector = uchardet_new();
+    QByteArray name;
+    if (uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size())) == 0) {
+        uchardet_data_end(detector);
+        name = uchardet_get_charset(detector);
+    }
+    uchardet_delete(detector);
+    return name;
+}
+#endif
+
+#ifdef HAVE_ICU_DETECTOR
+// ICU's best match, when its confidence (0 to 100) is at least
+// BENCH_ICU_CONFIDENCE, 10 unless set.
+QByteArray byIcu(const QByteArray &bytes)
+{
+    static const int least
+        = qEnvironmentVariableIsSet("BENCH_ICU_CONFIDENCE") ? qEnvironmentVariableIntValue("BENCH_ICU_CONFIDENCE") : 10;
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector *detector = ucsdet_open(&status);
+    ucsdet_setText(detector, bytes.constData(), int32_t(bytes.size()), &status);
+    const UCharsetMatch *match = ucsdet_detect(detector, &status);
+    QByteArray name;
+    if (match && U_SUCCESS(status) && ucsdet_getConfidence(match, &status) >= least && U_SUCCESS(status))
+        name = ucsdet_getName(match, &status);
+    ucsdet_close(detector);
+    return U_SUCCESS(status) ? name : QByteArray();
+}
+#endif
+
+const std::vector<Detector> detectors{
+#ifdef HAVE_UCHARDET
+    {"uchardet", byUchardet},
+#endif
+#ifdef HAVE_ICU_DETECTOR
+    {"ICU", byIcu},
+#endif
+};
 
 void printDetectionTable(const QStringList &running)
 {
@@ -382,9 +489,13 @@ void printDetectionTable(const QStringList &running)
     // backed by ICU where this one is valid.
     std::printf("Qt %s; 8-bit converters %s.\n", qVersion(),
         QStringDecoder("ibm-5347_P100-1998").isValid() ? "by ICU (it knows ibm-5347_P100-1998, its Windows-1251)"
-                                                        : "not by ICU");
-    std::printf("%-32s %-9s %6s %8s %6s | %-6s %8s %8s %9s %8s | %-8s %7s %8s\n", "class", "words", "right", "refused",
+                                                       : "not by ICU");
+    std::printf("%-32s %-9s %6s %8s %6s | %-6s %8s %8s %9s %8s | %-8s %7s %8s", "class", "words", "right", "refused",
         "wrong", "sort:", "own", "refused", "alike", "damaged", "no hint:", "alike", "damaged");
+    for (const Detector &detector : detectors)
+        std::printf(
+            " | %-9s %6s %6s %8s %6s", qPrintable(QString(detector.name) + ":"), "right", "alike", "refused", "wrong");
+    std::printf("\n");
     const bool showWrong = qEnvironmentVariableIsSet("BENCH_SHOW_WRONG");
     const QStringList firs(wordCount, QStringLiteral("ёлка"));
     for (const FileClass &c : classes) {
@@ -392,12 +503,21 @@ void printDetectionTable(const QStringList &running)
         QRandomGenerator wordRandom(20261225); // the word files' draws, apart from the class's
         int right = 0, refused = 0, wrong = 0;
         std::array<int, 4> sort{}, noHint{};
+        std::vector<std::array<int, 4>> named(detectors.size());
         for (int draw = 0, made = 0; made < files && draw < 50 * files; ++draw) {
             QStringList words;
             const QByteArray bytes = classFile(c, running, shorts, draw, random, words);
             if (bytes.isEmpty())
                 continue;
             ++made;
+            for (std::size_t k = 0; k < detectors.size(); ++k) {
+                const QByteArray found = detectors[k].detect(bytes);
+                const Named verdict = judged(found, bytes, c, words);
+                ++named[k][int(verdict)];
+                if (showWrong && verdict == Named::Wrong)
+                    std::printf("  %s %s: %s -> %s\n", detectors[k].name, c.name, qPrintable(words.join(u' ')),
+                        found.constData());
+            }
             writeFile(name, bytes);
             QString problem;
             const auto read = readWords(name, problem);
@@ -422,9 +542,13 @@ void printDetectionTable(const QStringList &running)
         }
         const auto share = [files](int n) { return 100.0 * n / files; };
         static constexpr std::array kinds{"running", "1-3 let.", "CAPITALS"};
-        std::printf("%-32s %-9s %5.1f%% %7.1f%% %5.1f%% | %-6s %7.1f%% %7.1f%% %8.1f%% %7.1f%% | %-8s %6.1f%% %7.1f%%\n",
+        std::printf("%-32s %-9s %5.1f%% %7.1f%% %5.1f%% | %-6s %7.1f%% %7.1f%% %8.1f%% %7.1f%% | %-8s %6.1f%% %7.1f%%",
             c.name, c.damage != Damage::None ? "" : kinds[c.kind], share(right), share(refused), share(wrong), "",
             share(sort[0]), share(sort[1]), share(sort[2]), share(sort[3]), "", share(noHint[2]), share(noHint[3]));
+        for (const auto &counts : named)
+            std::printf(" | %-9s %5.1f%% %5.1f%% %7.1f%% %5.1f%%", "", share(counts[0]), share(counts[1]),
+                share(counts[2]), share(counts[3]));
+        std::printf("\n");
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -468,8 +592,8 @@ int main(int argc, char *argv[])
     }
     if (!corpusOut.isEmpty()) {
         QFile file(corpusOut);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write((tokens.join(u'\n') + u'\n').toUtf8()) < 0
-            || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write((tokens.join(u'\n') + u'\n').toUtf8()) < 0 || !file.flush()) {
             std::fprintf(stderr, "bench_detect: cannot write %s\n", qPrintable(corpusOut));
             return 1;
         }
