@@ -16,6 +16,20 @@ namespace {
 // the same however large the file has grown.
 constexpr qsizetype encodingSample = qsizetype(64) * 1024;
 
+// Whether every sampled byte decodes, in both encodings, to the same text.
+bool readsAlike(const QByteArray &head, const QByteArray &tail, TextEncoding found, TextEncoding other)
+{
+    if (found == other)
+        return true;
+    for (const QByteArray &bytes : {head, tail}) {
+        QStringDecoder one = decoderFor(found), two = decoderFor(other);
+        const QString a = one.decode(bytes), b = two.decode(bytes);
+        if (one.hasError() || two.hasError() || a != b)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct TextFileAppender::State {
@@ -151,8 +165,13 @@ bool TextFileAppender::State::learnEncoding()
         format = {*found, false};
         return learnLastLineEnd(bomFor(*found).size());
     }
-    if (found)
+    if (found && !readsAlike(head, tail, *found, format.encoding))
         format = {*found, false};
+    else if (found)
+        // Bytes that read as the same text in the encoding of the lines to
+        // append cannot tell the two apart: the lines' own encoding is kept,
+        // so the words read from a file go on in that file's encoding.
+        format.bom = false;
     else if (unitSize(format.encoding) > 1)
         // UTF-16 or UTF-32 after 8-bit lines could be read by nothing; UTF-8 keeps
         // the file whole, since its ASCII is UTF-8 already.

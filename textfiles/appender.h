@@ -12,7 +12,9 @@ namespace textfiles {
 // called; nothing touches the file before that. The file gets either all of
 // the lines or, on any failure, nothing at all (and a file the append
 // created is removed again). A file that already holds text keeps its
-// encoding, learnt from its first and last 64 KiB (guessEncoding); one whose
+// encoding, learnt from its first and last 64 KiB (detectEncoding); where
+// those bytes read as the same text in the format given, that format is
+// kept, since nothing in the file tells the two apart. A file whose
 // encoding cannot be told, or whose two ends differ, is left as it is. A new
 // or empty file gets the format given, with its BOM only at the very start;
 // an all-ASCII one gets that format too, save that UTF-16 becomes UTF-8

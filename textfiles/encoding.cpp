@@ -397,7 +397,7 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &cost
 
 } // namespace
 
-// Each value measured by bench_count's sweep (BENCH_SWEEP=1; BENCH_FILES=1000
+// Each value measured by bench_detect's sweep (BENCH_SWEEP=1; BENCH_FILES=1000
 // for the second figure), one cost at a time with the others at these
 // values: the files read wrong or refused among the 8-bit and the two mixed
 // classes, 200 and 1000 files a class (W: of them in the three

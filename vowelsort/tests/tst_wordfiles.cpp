@@ -58,6 +58,8 @@ private slots:
     void sortFileKeepsEveryEncoding();
     void unsureWordFileShowsNoWord_data();
     void unsureWordFileShowsNoWord();
+    void lookAlikeSortFileTakesTheWordFilesEncoding_data();
+    void lookAlikeSortFileTakesTheWordFilesEncoding();
     void lastLineWithoutEndIsNotGluedOnto();
     void readErrorIsNoWordCount_data();
     void readErrorIsNoWordCount();
@@ -143,6 +145,42 @@ void TestWordFiles::unsureWordFileShowsNoWord()
     press("startButton");
     QCOMPARE(reports, QStringList{"Не удалось прочитать файл slova.txt: " + notSure + found + "."});
     QCOMPARE(box("readBox"), QString());
+}
+
+// A sort.txt whose bytes read as the very same text in two encodings gets
+// the words in the encoding of the slova.txt they were read from; a file
+// that reads as text in one encoding alone keeps it, whatever slova.txt is in.
+void TestWordFiles::lookAlikeSortFileTakesTheWordFilesEncoding_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<QByteArray>("word"); // slova.txt is this line ten times
+    QTest::addColumn<QByteArray>("appended"); // the line as sort.txt gets it
+    // «кот», «дом»: the same bytes in Windows-1251 and MacCyrillic.
+    const QByteArray lowerCase("\xEA\xEE\xF2\r\n\xE4\xEE\xEC\r\n");
+    // «КОТ», «ДОМ»: the same bytes in CP866 and MacCyrillic.
+    const QByteArray capitals("\x8A\x8E\x92\r\n\x84\x8E\x8C\r\n");
+    // «кот», «дом» in KOI8-R: in Windows-1251 «ЛПФ», «ДПН».
+    const QByteArray koi8r("\xCB\xCF\xD4\r\n\xC4\xCF\xCD\r\n");
+    const QByteArray myMac("\xEC\xEE\xDF\r\n"), my1251("\xEC\xEE\xFF\r\n"); // «моя»
+    const QByteArray titleMac("\x8C\xEE\xDF\r\n"), title866("\x8C\xAE\xEF\r\n"); // «Моя»
+    QTest::newRow("Windows-1251 look-alike, MacCyrillic words") << lowerCase << myMac << myMac;
+    QTest::newRow("Windows-1251 look-alike, Windows-1251 words") << lowerCase << my1251 << my1251;
+    QTest::newRow("CP866 look-alike, MacCyrillic words") << capitals << titleMac << titleMac;
+    QTest::newRow("CP866 look-alike, CP866 words") << capitals << title866 << title866;
+    QTest::newRow("KOI8-R, Windows-1251 words") << koi8r << my1251 << QByteArray("\xCD\xCF\xD1\r\n");
+}
+
+void TestWordFiles::lookAlikeSortFileTakesTheWordFilesEncoding()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, appended);
+    writeBytes("slova.txt", word.repeated(vowelsort::wordCount));
+    writeBytes("sort.txt", earlier);
+    press("startButton");
+    press("sortButton");
+    QCOMPARE(reports, QStringList());
+    QCOMPARE(readBytes("sort.txt"), earlier + appended.repeated(vowelsort::wordCount));
 }
 
 void TestWordFiles::lastLineWithoutEndIsNotGluedOnto()
