@@ -60,8 +60,7 @@ bool fits(HWND control, const std::wstring &text, UINT flags, int margin)
     GetClientRect(control, &client);
     HDC dc = GetDC(control);
     HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH, L"MS Shell Dlg");
+        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg");
     HGDIOBJ old = SelectObject(dc, font);
     RECT needed = {0, 0, client.right - margin, 0};
     DrawTextW(dc, text.c_str(), int(text.size()), &needed, flags | DT_CALCRECT);
