@@ -31,8 +31,10 @@ mkfifo "$tmp/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 read -r -t 20 number <"$tmp/display" || { echo "FAIL: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
-# A wineserver left from the prefix's making would know no display.
+# The wineserver of the run above knows no display: it is ended, and gone,
+# before the test starts one of its own.
 WINEPREFIX=$wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+WINEPREFIX=$wineprefix /usr/lib/wine/wineserver -w 2>/dev/null || true
 
 status=0
 DISPLAY=":$number" WINDOWS_PREFIX=$windows_prefix WINEPREFIX=$wineprefix \
