@@ -20,8 +20,11 @@ bool printToConsole(std::FILE *stream, const QString &text)
     if (output != nullptr && output != INVALID_HANDLE_VALUE && ::GetFileType(output) != FILE_TYPE_UNKNOWN)
         return ::GetConsoleMode(output, &mode)
             && ::WriteConsoleW(output, text.utf16(), DWORD(text.size()), nullptr, nullptr);
+    // Attached already (as Wine attaches a GUI program to the console it was
+    // started from, without handing it the handles) is as good: the call
+    // refuses that with ERROR_ACCESS_DENIED, and CONOUT$ is the console's.
     static HANDLE console = [] {
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED)
             return INVALID_HANDLE_VALUE;
         return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
             OPEN_EXISTING, 0, nullptr);

@@ -5,9 +5,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Where the window would open is a question on Linux alone: an X display,
+// Wayland, a text console, su. A Windows program always has its desktop, so
+// there the test runs the rows about the options themselves.
+#ifndef Q_OS_WIN
+#define DISPLAY_CHECKS 1
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 // Runs the real programs: what --help, --version and a wrong option do must
 // happen before any window opens, so each run has to end on its own.
@@ -18,10 +26,15 @@ class TestCommandLine : public QObject
 private slots:
     void options_data();
     void options();
+#ifdef DISPLAY_CHECKS
     void qtMessagesWhenTheWindowOpens_data();
     void qtMessagesWhenTheWindowOpens();
-    void waylandSocketIsLeftToQt_data() { qtMessagesWhenTheWindowOpens_data(); }
+    void waylandSocketIsLeftToQt_data();
     void waylandSocketIsLeftToQt();
+#else
+    void answersOnTheConsole_data();
+    void answersOnTheConsole();
+#endif
 };
 
 void TestCommandLine::options_data()
@@ -38,8 +51,10 @@ void TestCommandLine::options_data()
     QTest::addColumn<QString>("display");
 
     const QString version = QStringLiteral(PROGRAM_VERSION);
-    const QString offscreen, console = QStringLiteral("none"), gone = QStringLiteral(":4711"),
-                             bare = QStringLiteral("bare");
+    const QString offscreen;
+#ifdef DISPLAY_CHECKS
+    const QString console = QStringLiteral("none"), gone = QStringLiteral(":4711"), bare = QStringLiteral("bare");
+#endif
     struct Program {
         const char *name;
         QString binary, help;
@@ -82,6 +97,7 @@ void TestCommandLine::options_data()
             << QString() << offscreen;
         // The help wins over the version, however the two are given.
         QTest::addRow("%s -h -v", name) << binary << QStringList{"-h", "-v"} << 0 << usage << QString() << offscreen;
+        QTest::addRow("%s -hv", name) << binary << QStringList{"-hv"} << 0 << usage << QString() << offscreen;
         QTest::addRow("%s -h -v after a Qt option", name)
             << binary << QStringList{"-style", "fusion", "-h", "-v"} << 0 << usage << QString() << offscreen;
         // A lone dash names no option: an argument, as for a file read from stdin.
@@ -109,6 +125,7 @@ void TestCommandLine::options_data()
         QTest::addRow("%s stray argument", name)
             << binary << QStringList{"slova.txt"} << 2 << QString()
             << QStringLiteral("%1: лишний аргумент «slova.txt»\n").arg(program) + toHelp << offscreen;
+#ifdef DISPLAY_CHECKS
         // Help and version need no window, so they work on a text console too.
         QTest::addRow("%s --help on a console", name)
             << binary << QStringList{"--help"} << 0 << usage << QString() << console;
@@ -187,6 +204,7 @@ void TestCommandLine::options_data()
         // "-v" here is the title Qt's option takes, not the version.
         QTest::addRow("%s Qt option's value on a console", name)
             << binary << QStringList{"-qwindowtitle", "-v"} << 1 << QString() << noDisplay << console;
+#endif
     }
 }
 
@@ -198,12 +216,20 @@ void TestCommandLine::options()
     QFETCH(QString, out);
     QFETCH(QString, err);
     QFETCH(QString, display);
+#ifdef Q_OS_WIN
+    // Into a pipe the text goes through the C runtime's text mode, which ends
+    // lines as Windows does; the words are the same UTF-8 as on Linux.
+    out.replace(u'\n', QStringLiteral("\r\n"));
+    err.replace(u'\n', QStringLiteral("\r\n"));
+#endif
 
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef DISPLAY_CHECKS
     // A runtime folder of its own, so Qt has nothing to say on stderr about it.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+#endif
     if (display == QStringLiteral("bare")) {
         for (const QString &name : environment.keys()) {
             if (name.startsWith(QStringLiteral("LC_")) || name == QStringLiteral("LANG")
@@ -240,6 +266,7 @@ void TestCommandLine::options()
     QCOMPARE(stdErr, err);
 }
 
+#ifdef DISPLAY_CHECKS
 void TestCommandLine::qtMessagesWhenTheWindowOpens_data()
 {
     QTest::addColumn<QString>("binary");
@@ -269,6 +296,11 @@ void TestCommandLine::qtMessagesWhenTheWindowOpens()
     process.waitForFinished();
     QVERIFY2(stdErr.startsWith(warning), stdErr.constData());
     QVERIFY2(running, "the program ended instead of opening its window");
+}
+
+void TestCommandLine::waylandSocketIsLeftToQt_data()
+{
+    qtMessagesWhenTheWindowOpens_data();
 }
 
 // A compositor that starts its client hands it a connected socket
@@ -302,6 +334,103 @@ void TestCommandLine::waylandSocketIsLeftToQt()
     char request[64];
     QVERIFY2(read(ends[0], request, sizeof request) > 0, "the socket was closed before Qt could use it");
 }
+#else
+namespace {
+
+// What a program started from a console of the test's own left there: its
+// exit status and the lines above the cursor, without the blanks that fill
+// them out. With handOver the system gives the program the console's handles
+// as its standard ones, as Wine does; without, it has none, as Windows starts
+// a GUI program from a console, and must find the console itself.
+// Under Wine a console has a screen to read only on a display: without one,
+// noScreen is set and nothing run.
+void runOnConsole(
+    const QString &binary, const QStringList &arguments, bool handOver, int &status, QString &shown, bool &noScreen)
+{
+    ::FreeConsole();
+    QVERIFY(::AllocConsole());
+    const auto freeConsole = qScopeGuard([] { ::FreeConsole(); });
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(screen != INVALID_HANDLE_VALUE);
+    const auto closeScreen = qScopeGuard([&] { ::CloseHandle(screen); });
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    noScreen = !::GetConsoleScreenBufferInfo(screen, &info) || info.dwSize.X == 0;
+    if (noScreen)
+        return;
+    // Wide enough that no line of the answers wraps.
+    constexpr SHORT width = 200;
+    QVERIFY(::SetConsoleScreenBufferSize(screen, COORD{width, info.dwSize.Y}));
+
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto restorePlatform = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    std::wstring commandLine = L'"' + QDir::toNativeSeparators(binary).toStdWString() + L'"';
+    for (const QString &argument : arguments)
+        commandLine += L' ' + argument.toStdWString();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!handOver)
+        startup.dwFlags = STARTF_USESTDHANDLES; // and every one of them null
+    PROCESS_INFORMATION started{};
+    QVERIFY2(
+        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started),
+        qPrintable(QStringLiteral("CreateProcessW: error %1").arg(::GetLastError())));
+    ::CloseHandle(started.hThread);
+    const auto closeProcess = qScopeGuard([&] { ::CloseHandle(started.hProcess); });
+    if (::WaitForSingleObject(started.hProcess, 20000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(started.hProcess, 255);
+        QFAIL("the program did not end by itself: its window opened");
+    }
+    DWORD exitCode = 0;
+    QVERIFY(::GetExitCodeProcess(started.hProcess, &exitCode));
+    status = int(exitCode);
+
+    QVERIFY(::GetConsoleScreenBufferInfo(screen, &info));
+    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+        wchar_t line[width];
+        DWORD got = 0;
+        QVERIFY(::ReadConsoleOutputCharacterW(screen, line, width, COORD{0, y}, &got));
+        QString text = QString::fromWCharArray(line, int(got));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        shown += y < info.dwCursorPosition.Y ? text + u'\n' : text; // the cursor's own line has no end yet
+    }
+}
+
+} // namespace
+
+void TestCommandLine::answersOnTheConsole_data()
+{
+    options_data();
+}
+
+// Started from a console window, a program of the GUI subsystem writes its
+// answers there, in UTF-16, whether the console's handles were handed to it
+// or it has no standard handles at all. The test makes a console of its own
+// for each run and reads back what the console shows.
+void TestCommandLine::answersOnTheConsole()
+{
+    QFETCH(QString, binary);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    for (const bool handOver : {true, false}) {
+        int ended = -1;
+        QString shown;
+        bool noScreen = false;
+        runOnConsole(binary, arguments, handOver, ended, shown, noScreen);
+        if (QTest::currentTestFailed())
+            return;
+        if (noScreen)
+            QSKIP("the console has no screen to read back (Wine draws one only on a display: tests/wine-console.sh)");
+        const char *how = handOver ? "with the console's handles" : "with no standard handles";
+        QVERIFY2(ended == status, qPrintable(QStringLiteral("%1: ended with %2").arg(how).arg(ended)));
+        QVERIFY2(shown == out + err, qPrintable(QStringLiteral("%1, the console shows:\n%2").arg(how, shown)));
+    }
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

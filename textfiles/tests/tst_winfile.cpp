@@ -36,6 +36,7 @@ private slots:
     void readAtLeavesTheReadPosition();
     void identityFollowsTheFile();
     void appendHandleCutsBack();
+    void appendsFillASmallDrive();
 
 private:
     std::unique_ptr<QTemporaryDir> folder; // a fresh one for each test
@@ -245,6 +246,36 @@ void TestWinFile::appendHandleCutsBack()
     QCOMPARE(readBytes(QStringLiteral("sort.txt")), QByteArray("first"));
     QCOMPARE(PlatformFile::truncate("sort.txt", FileIdentity{1, 2}, 0).kind, FileError::Kind::NotFound);
     QCOMPARE(readBytes(QStringLiteral("sort.txt")), QByteArray("first"));
+}
+
+// Appends to sort.txt on a small drive until one finds no room: that one
+// says so and takes back what it wrote, so the file holds what the appends
+// before it left, byte for byte.
+void TestWinFile::appendsFillASmallDrive()
+{
+    const QString drive = qEnvironmentVariable("TEST_SMALL_DRIVE");
+    if (drive.isEmpty())
+        QSKIP("no small drive to fill (tests/wine-small-drive.sh mounts one, as root)");
+    const QString name = drive + QStringLiteral("/sort.txt");
+    writeBytes(name, "\xB8\xE6\r\n");
+    QByteArray before = readBytes(name);
+    const QString line = QStringLiteral("ёжик щука ") + QString(60, u'ш');
+    for (int appends = 0;; ++appends) {
+        QVERIFY2(appends < 1000, "the drive did not fill");
+        TextFileAppender file(name);
+        for (int i = 0; i < 20; ++i)
+            file.addLine(line);
+        if (!file.appendAll()) {
+            QCOMPARE(file.problem(), QStringLiteral("на диске нет места"));
+            QVERIFY2(appends > 0, "the first append found no room: nothing was there to keep");
+            break;
+        }
+        const QByteArray after = readBytes(name);
+        QVERIFY(after.startsWith(before));
+        QVERIFY(after.size() > before.size());
+        before = after;
+    }
+    QCOMPARE(readBytes(name), before);
 }
 
 QTEST_GUILESS_MAIN(TestWinFile)
