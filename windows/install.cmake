@@ -48,6 +48,7 @@ function(add_windows_package)
             -P ${PROJECT_SOURCE_DIR}/windows/installer.cmake
     DEPENDS racetally vowelsort ${PROJECT_SOURCE_DIR}/windows/installer.nsi
             ${PROJECT_SOURCE_DIR}/windows/installer.cmake ${PROJECT_SOURCE_DIR}/windows/copy-dlls.cmake
+            ${PROJECT_SOURCE_DIR}/windows/install.cmake
             ${PROJECT_SOURCE_DIR}/windows/qt.conf ${PROJECT_SOURCE_DIR}/examples/slova.txt
             ${PROJECT_SOURCE_DIR}/data/${APP_ID_PREFIX}.racetally.desktop
             ${PROJECT_SOURCE_DIR}/data/${APP_ID_PREFIX}.vowelsort.desktop
@@ -55,4 +56,23 @@ function(add_windows_package)
   add_custom_target(windows_package ALL DEPENDS ${folder}/${name}-setup.exe ${folder}/${name}-windows.zip)
   set(WINDOWS_SETUP ${folder}/${name}-setup.exe PARENT_SCOPE)
   set(WINDOWS_INSTALL_FOLDER ${folder}/${name} PARENT_SCOPE)
+endfunction()
+
+# mingw's C++ runtime and the libraries built for the cache carry their
+# debugging sections (libstdc++-6.dll alone 23 MB of 24); Windows never
+# reads them, so the installed programs and DLLs go without. strip writes
+# the time into a PE header; SOURCE_DATE_EPOCH (the caller's, or the zip's
+# fixed date) keeps the same bytes for the same build.
+# Called at the end of the top CMakeLists.txt: install rules run in the order
+# they are declared, and this one must come after every program's.
+function(strip_windows_install)
+  install(CODE "
+    if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+      set(ENV{SOURCE_DATE_EPOCH} 1797897600) # 2026-12-22, as windows/installer.cmake dates the zip
+    endif()
+    file(GLOB_RECURSE binaries \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\")
+    foreach(binary IN LISTS binaries)
+      execute_process(COMMAND [[${CMAKE_STRIP}]] --strip-debug --preserve-dates \${binary} COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  ")
 endfunction()

@@ -88,6 +88,12 @@ execute_process(COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DSETUP=${setup} -DPA
 set(zip ${OUTPUT_DIR}/${name}-windows.zip)
 file(REMOVE ${zip})
 list(TRANSFORM files PREPEND ${name}/)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip --mtime=2026-12-22 -- ${files}
-                WORKING_DIRECTORY ${OUTPUT_DIR} COMMAND_ERROR_IS_FATAL ANY)
+# cmake -E tar writes each file's access and change times into the zip's
+# extra fields; Info-ZIP's zip -X writes only the (fixed) modification time.
+find_program(ZIP zip REQUIRED)
+set(ENV{TZ} UTC)
+execute_process(COMMAND touch -d "2026-12-22 00:00:00" -- ${files} WORKING_DIRECTORY ${OUTPUT_DIR}
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${ZIP} -q -X -D -9 ${zip} -- ${files} WORKING_DIRECTORY ${OUTPUT_DIR}
+                COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "${setup}\n-- ${zip}")
