@@ -195,6 +195,9 @@ struct Reading {
     qsizetype junk = 0; // characters no text holds
     qsizetype cyrillicWords = 0;
     qsizetype mixedWords = 0; // Latin and Cyrillic letters in one word
+    // Words of two or more letters: all capitals, all small letters, and
+    // in Title case.
+    qsizetype capitalWords = 0, smallWords = 0, titleWords = 0;
     // Text: at most one character in junkShare of the letters is none of
     // text, and most words with Cyrillic letters have no Latin ones.
     bool text(const ScoreCosts &costs) const
@@ -260,7 +263,7 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
         }
         // A word: a run of letters. Its case may change once, after the
         // first letter of a Title-case word; every other change costs.
-        bool latin = false, cyrillic = false, capitals = true;
+        bool latin = false, cyrillic = false, capitals = true, small = true;
         int previous = edge;
         qint64 pairs = 0;
         const qsizetype start = i;
@@ -274,6 +277,7 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
             if (i > at + 1 && text[i].isLower() && text[i - 1].isUpper())
                 pairs -= costs.oddCase;
             capitals = capitals && text[i].isUpper();
+            small = small && (i == at || text[i].isLower());
             if (u < 0x80) {
                 latin = true;
                 previous = edge;
@@ -301,6 +305,13 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
             pairs -= costs.capitals;
         if (!cyrillic)
             continue;
+        if (i - start > 1) {
+            // small: every letter after the first is a small one
+            const bool title = small && text[start].isUpper();
+            reading.capitalWords += capitals ? 1 : 0;
+            reading.titleWords += title ? 1 : 0;
+            reading.smallWords += small && !title ? 1 : 0;
+        }
         if (previous != edge)
             pairs += letterPairs[previous][edge];
         ++reading.cyrillicWords;
@@ -310,6 +321,12 @@ Reading readingOf(const QString &text, TextEncoding encoding, const ScoreCosts &
             reading.score -= costs.mixed;
         }
     }
+    // Text set in capitals has every word in them: where no word of two
+    // letters or more is in small letters and more than twice as many are
+    // in capitals as in Title case, a word in Title case is a letter read
+    // wrong (CP866 «ЕЁ» is MacCyrillic «Ер»).
+    if (reading.smallWords == 0 && reading.capitalWords > 2 * reading.titleWords)
+        reading.score -= costs.titleInCapitals * reading.titleWords;
     return reading;
 }
 
@@ -405,36 +422,39 @@ Detection detect8Bit(QByteArrayView bytes, SampleCut cut, const ScoreCosts &cost
 // is kept; clearlyBetter takes the largest, the widest margin for
 // Windows-1251.
 const ScoreCosts scoreCosts{
-    // 0: 116 (W12) / 563 (W61); 120: 4 (W1) / 25 (W6); 200: 0 / 10; 240 to
-    // 640: 0 / 10 (MacCyrillic capitals are Windows-1251's Ђ Ѓ Ќ Љ Њ Ћ џ).
+    // 0: 115 (W12) / 560 (W61); 120: 4 (W1) / 23 (W6); 160: 2 / 14; 200 to
+    // 640: 0 / 8 (MacCyrillic capitals are Windows-1251's Ђ Ѓ Ќ Љ Њ Ћ џ).
     .otherLetter = 240,
-    // 0: 16 (W6) / 103 (W31); 80: 3 / 25 (W6); 160: 0 / 10; 200: 1 / 11;
-    // 320: 2 / 16 (W2).
+    // 0: 16 (W6) / 101 (W31); 80: 3 / 23 (W6); 120: 1 / 11; 160: 0 / 8;
+    // 200: 1 / 9; 240: 1 / 10 (W1); 320: 2 / 14 (W2).
     .punctuation = 160,
-    // 0: 79 (W66) / 468 (W345); 80: 7 (W2) / 75 (W16); 160: 0 / 13;
-    // 240 and 320: 0 / 10; 400 to 640: 1 / 11.
+    // 0: 79 (W66) / 466 (W345); 80: 7 (W2) / 73 (W16); 160: 0 / 11;
+    // 240 and 320: 0 / 8; 400 to 640: 1 / 9.
     .touching = 320,
-    // 0: 5 / 60 (W8); 100: 5 / 49; 200 and 300: 1 / 11; 400 to 800: 0 / 10.
+    // 0: 5 / 58 (W8); 100: 5 / 47; 200 and 300: 1 / 9; 400 to 800: 0 / 8.
     .junk = 400,
-    // 0: 147 / 667; 80: 1 / 13; 160: 1 / 11; 240 to 480: 0 / 10.
+    // 0: 147 / 665; 80: 1 / 11; 160 and 200: 1 / 9; 240 to 480: 0 / 8.
     .oddCase = 320,
-    // 0 to 480: 0 / 10, no file of the corpus turns on it; set by hand.
+    // 0 to 480: 0 / 8, no file of the corpus turns on it; set by hand.
     .mixed = 240,
-    // 0: 2 (W1) / 22 (W4); 16 and 32: 0 / 12 (W1); 48 and 64: 0 / 10;
-    // 96: 2 / 18; 128: 3 (W1) / 27 (W3). KOI8-R small letters are
+    // 0: 2 (W1) / 20 (W4); 16 and 32: 0 / 10 (W1); 48 and 64: 0 / 8;
+    // 96: 2 / 16; 128: 3 (W1) / 25 (W3). KOI8-R small letters are
     // Windows-1251 capitals, and back.
     .capitals = 48,
-    // 10: 1 (W1) / 16 (W3); 15 to 1000: 0 / 10.
+    // 0 and 32: 0 / 10, the two more CP866 files in capitals with «ЕЁ»
+    // read as MacCyrillic «Ер»; 64 to 640: 0 / 8.
+    .titleInCapitals = 160,
+    // 10: 1 (W1) / 14 (W3); 15 to 1000: 0 / 8.
     .longWord = 30,
-    // 0 to 400: 0 / 10, no word of the corpus is that long; set by hand.
+    // 0 to 400: 0 / 8, no word of the corpus is that long; set by hand.
     .longWordCost = 200,
-    // 40 to 1000: 0 / 10: it only tells valid UTF-8 with characters no text
+    // 40 to 1000: 0 / 8: it only tells valid UTF-8 with characters no text
     // holds from 8-bit text, which no file of these classes is; set by hand
     // on the file tests (CP866 «тип сон рад ток»).
     .russian = 110,
-    // 2 to 100: 0 / 10: no reading of the corpus is near it; set by hand.
+    // 2 to 100: 0 / 8: no reading of the corpus is near it; set by hand.
     .junkShare = 20,
-    // 0 to 32: 0 / 10; 64: 1 / 11; 96: 2 / 18; 128: 4 / 20; 256: 16 / 106;
+    // 0 to 32: 0 / 8; 64: 1 / 9; 96: 2 / 16; 128: 4 / 18; 256: 16 / 104;
     // Windows-1251 is read right at every value.
     .clearlyBetter = 32,
 };

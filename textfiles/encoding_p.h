@@ -97,6 +97,7 @@ struct ScoreCosts {
     int oddCase; // a change of case inside a word, but for Title case
     int mixed; // a word of Latin and Cyrillic letters
     int capitals; // a word of two or more letters, all capitals
+    int titleInCapitals; // a word in Title case among words in capitals, none in small letters
     int longWord; // letters; each further one costs longWordCost
     int longWordCost;
     int russian; // a reading is Russian text at no more than this per sign

@@ -468,6 +468,13 @@ void TestTextFile::trueCauses_data()
                37)
         << QStringList{"в", "на", "и", "от", "до", "не", "из", "по", "за", "с"}
         << TextFormat{TextEncoding::Cp866, false} << QString() << QByteArray("\xF1\xA6\x0D\x0A", 4);
+    QTest::newRow("CP866 capitals with «ЕЁ», read as MacCyrillic «Ер» before")
+        << QByteArray("\x97\x92\x8E\x81\x9B\x0A\x8E\x92\x82\x9F\x87\x80\x92\x9C\x0A\x85\xF0\x0A\x8E\x92\x0A\x91\x8B\x8E"
+                      "\x92\x80\x2E\x0A\x82\x9B\x8F\x8E\x8B\x8D\x88\x92\x85\x0A\x97\x92\x8E\x81\x9B\x0A\x82\x8A\x8B\x9E"
+                      "\x97\x88\x92\x9C\x0A\x8F\x8E\x84\x8F\x88\x91\x8A\x93\x2C\x0A\x85\x91\x8B\x88\x0A",
+               68)
+        << QStringList{"ЧТОБЫ", "ОТВЯЗАТЬ", "ЕЁ", "ОТ", "СЛОТА.", "ВЫПОЛНИТЕ", "ЧТОБЫ", "ВКЛЮЧИТЬ", "ПОДПИСКУ,", "ЕСЛИ"}
+        << TextFormat{TextEncoding::Cp866, false} << QString() << QByteArray("\xF1\xA6\x0D\x0A", 4);
     QTest::newRow("KOI8-R words of 1-2 letters")
         << QByteArray("\xD7\x0D\x0A\xCE\xC1\x0D\x0A\xC9\x0D\x0A\xCF\xD4\x0D\x0A\xC4\xCF\x0D\x0A\xCE\xC5\x0D\x0A\xC9\xDA"
                       "\x0D\x0A\xD0\xCF\x0D\x0A\xDA\xC1\x0D\x0A\xD3\x0D\x0A",

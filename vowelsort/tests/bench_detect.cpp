@@ -275,6 +275,7 @@ void sweepCosts(const QStringList &running, const QStringList &shorts)
         {"oddCase", &ScoreCosts::oddCase, {0, 40, 80, 120, 160, 200, 240, 320, 480}},
         {"mixed", &ScoreCosts::mixed, {0, 80, 160, 240, 320, 480}},
         {"capitals", &ScoreCosts::capitals, {0, 16, 32, 48, 64, 96, 128}},
+        {"titleInCapitals", &ScoreCosts::titleInCapitals, {0, 32, 64, 96, 128, 160, 240, 320, 640}},
         {"longWord", &ScoreCosts::longWord, {10, 15, 20, 25, 30, 40, 1000}},
         {"longWordCost", &ScoreCosts::longWordCost, {0, 50, 100, 200, 400}},
         {"russian", &ScoreCosts::russian, {40, 60, 80, 100, 110, 120, 140, 200, 1000}},
@@ -282,7 +283,7 @@ void sweepCosts(const QStringList &running, const QStringList &shorts)
         {"clearlyBetter", &ScoreCosts::clearlyBetter, {0, 16, 32, 64, 96, 128, 256}},
     };
     std::printf("Costs of the 8-bit rule swept, %d files a class; per class wrong/refused.\n", files);
-    std::printf("%-14s %6s", "cost", "value");
+    std::printf("%-15s %6s", "cost", "value");
     static constexpr std::array kinds{"run", "1-3", "CAP"};
     for (const FileClass &c : classes)
         std::printf(" %11.11s",
@@ -292,7 +293,7 @@ void sweepCosts(const QStringList &running, const QStringList &shorts)
         for (const int value : values) {
             ScoreCosts costs = scoreCosts;
             costs.*field = value;
-            std::printf("%-14s %5d%s", name, value, value == scoreCosts.*field ? "*" : " ");
+            std::printf("%-15s %5d%s", name, value, value == scoreCosts.*field ? "*" : " ");
             for (std::size_t k = 0; k < classes.size(); ++k) {
                 int wrong = 0, refused = 0;
                 for (const Sample &sample : samples[k]) {
