@@ -100,23 +100,12 @@ check_page() {
     words=$(latin_words "$text")
     [ -z "$words" ] || fail "on the page «$heading» a text in Latin letters: $text"
   done <<<"$page"
-  # The picture once two in a row are the same: drawn.
-  same_picture_twice() {
-    import -window "$window" "ppm:$tmp/shot.ppm" 2>/dev/null && cmp -s "$tmp/shot.ppm" "$tmp/last.ppm" && return 0
-    mv "$tmp/shot.ppm" "$tmp/last.ppm" 2>/dev/null
-    return 1
-  }
-  rm -f "$tmp/last.ppm"
-  wait_for "the page «$heading» to look the same in two pictures in a row" 10 same_picture_twice
+  steady_picture "the page «$heading»"
   convert "ppm:$tmp/shot.ppm" "$shots/$shot.png"
   echo "  page «$heading»: read back, $shot.png"
 }
 ended() {
-  program_ended() { ! kill -0 "$app" 2>/dev/null; }
-  wait_for "$1 to end" 30 program_ended
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq 0 ] || fail "$1 ended with status $status"
+  ends_with_status_0 "$1 to end" 30
 }
 
 target='C:\Программы\Кросс и гласные'

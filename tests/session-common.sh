@@ -1,5 +1,6 @@
 # Sourced by the session scripts: failing with a message, waiting for a
-# condition with a deadline, xdotool in a UTF-8 locale.
+# condition with a deadline, xdotool in a UTF-8 locale, a steady picture of
+# a window, the end of the program under test.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Microseconds since the epoch; the locale may write a comma for the point.
@@ -17,3 +18,26 @@ wait_for() {
 # xdotool prints titles in the locale's encoding; C.UTF-8 is on every Debian
 # system, whatever locale the tests run in.
 xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
+# A picture of the X window $window in $tmp/shot.ppm, taken once two
+# pictures in a row are the same: the program has drawn what the keys or
+# clicks changed. PPM holds the pixels only, no time stamps. WHAT names
+# what is pictured.
+steady_picture() {
+  local what=$1
+  same_picture_twice() {
+    import -window "$window" "ppm:$tmp/shot.ppm" 2>/dev/null && cmp -s "$tmp/shot.ppm" "$tmp/last.ppm" && return 0
+    mv "$tmp/shot.ppm" "$tmp/last.ppm" 2>/dev/null
+    return 1
+  }
+  rm -f "$tmp/last.ppm"
+  wait_for "$what to look the same in two pictures in a row" 10 same_picture_twice
+}
+# Waits up to SECONDS for the process $app to end and fails unless its
+# status is 0; WHAT names the wait.
+ends_with_status_0() {
+  local what=$1 seconds=$2 status=0
+  program_ended() { ! kill -0 "$app" 2>/dev/null; }
+  wait_for "$what" "$seconds" program_ended
+  wait "$app" || status=$?
+  [ "$status" -eq 0 ] || fail "$what: status $status"
+}

@@ -46,8 +46,10 @@ pids+=($!)
 read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=":$number"
 # The wineserver of this display's session: a server started under another
-# display would put the windows there.
+# display would put the windows there. -k only asks it to end: -w waits
+# until it has, so the next program does not reach the old one.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w 2>/dev/null || true
 
 app="" window=""
 titled_window_shown() {
@@ -89,23 +91,13 @@ box_holds() {
 }
 # The picture of the window once two in a row are the same: drawn.
 shot() {
-  same_picture_twice() {
-    import -window "$window" "ppm:$tmp/shot.ppm" 2>/dev/null && cmp -s "$tmp/shot.ppm" "$tmp/last.ppm" && return 0
-    mv "$tmp/shot.ppm" "$tmp/last.ppm" 2>/dev/null
-    return 1
-  }
-  rm -f "$tmp/last.ppm"
-  wait_for "the window to look the same in two pictures in a row" 10 same_picture_twice
+  steady_picture "the window"
   mv "$tmp/shot.ppm" "$1"
   if [ -n "$shots" ]; then mkdir -p "$shots" && convert "ppm:$1" "$shots/$(basename "${1%.ppm}").png"; fi
 }
 # «Выход» was pressed: the program ends with status 0.
 ended() {
-  program_ended() { ! kill -0 "$app" 2>/dev/null; }
-  wait_for "$1 to end after «Выход»" 20 program_ended
-  local status=0
-  wait "$app" || status=$?
-  [ "$status" -eq 0 ] || fail "$1 ended with status $status"
+  ends_with_status_0 "$1 to end after «Выход»" 20
   echo "  «Выход»: status 0"
 }
 

@@ -124,24 +124,13 @@ for check in "${line_checks[@]}"; do
   echo "box at $point: $got lines"
 done
 if [ -n "$shot" ]; then
-  # Taken once two pictures in a row are the same: the program has drawn
-  # what the clicks changed. PPM holds the pixels only, no time stamps.
-  same_picture_twice() {
-    import -window "$window" "ppm:$tmp/shot.ppm" && cmp -s "$tmp/shot.ppm" "$tmp/last.ppm" && return 0
-    mv "$tmp/shot.ppm" "$tmp/last.ppm" 2>/dev/null
-    return 1
-  }
-  wait_for "the window to look the same in two pictures in a row" 10 same_picture_twice
+  steady_picture "the window"
   convert "ppm:$tmp/shot.ppm" "$shot"
   echo "screenshot: $shot"
 fi
 
 click "$exit_at"
-program_ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for "the program to end after the exit button" 10 program_ended
-status=0
-wait "$app" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+ends_with_status_0 "the program to end after the exit button" 10
 for check in "${file_checks[@]}"; do
   name=${check%%$'\t'*} expected=${check#*$'\t'}
   cmp "$name" "$expected" || fail "$name differs from $expected"
