@@ -129,8 +129,12 @@ check_install "$folder" "$unix_target" "${desktops[@]}"
 
 start "$target\\uninstall.exe" "Удаление $names"
 check_page "Удаление $names" 4-uninstall
+# Two programs go: the pages speak of them in the plural.
+plural() { grep -Fq -- "$1" <<<"$page" || fail "the uninstaller's page does not say «$1»: $(cut -f3 <<<"$page" | tr "\n" "|")"; }
+plural "$names будут удалены"
 keys Return
 check_page "Удаление завершено" 5-uninstalled
+plural "Удаление программ успешно завершено."
 keys Return
 settled
 # The uninstaller's copy of itself in the temporary folder goes as Windows

@@ -48,7 +48,11 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "© 2026 The racetally and vowelsort
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Программы установлены"
 !insertmacro MUI_PAGE_FINISH
+; Two programs go: the uninstaller's pages speak of them in the plural
+; (the language file's texts are written for one program).
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Программы $(^NameDA) будут удалены из вашего ПК. Нажмите кнопку $\"Удалить$\", чтобы удалить их."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Удаление программ успешно завершено."
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Russian"
 
