@@ -58,7 +58,9 @@ if ((windows)); then
   as_user env WINDOWS_PREFIX="$tmp/mingw" WINDOWS_JOBS="$jobs" BUILD_DIR="$tmp/src/build-windows" \
     "$tmp/src/scripts/windows-build" --project-only >"$tmp/build.log" 2>&1 \
     || { tail -n 40 "$tmp/build.log" >&2; exit 1; }
-  as_user ctest --test-dir "$tmp/src/build-windows" --output-on-failure --parallel "$jobs"
+  # windows_package (the installer made twice, the same bytes) checks the
+  # build, not what a user may do: run as root only.
+  as_user ctest --test-dir "$tmp/src/build-windows" --output-on-failure --parallel "$jobs" -E '^windows_package$'
   exit
 fi
 as_user cmake -S "$tmp/src" -B "$tmp/src/build" -G Ninja >"$tmp/configure.log" 2>&1 \
