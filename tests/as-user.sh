@@ -49,7 +49,12 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$tmp/home" "$tmp/src"
 "$root/tests/copy-source.sh" "$tmp/src"
-((windows)) && cp -a "$windows_prefix" "$tmp/mingw"
+if ((windows)); then
+  cp -a "$windows_prefix" "$tmp/mingw"
+  # The .pc files of ICU and uchardet name the prefix they were installed
+  # in, which the user may not be able to read (root's home): the copy's.
+  sed -i "s|$windows_prefix|$tmp/mingw|g" "$tmp/mingw/lib/pkgconfig/"*.pc
+fi
 chown -R "$user:$(id -gn "$user")" "$tmp"
 chmod 755 "$tmp"
 echo "as $user ($(id "$user")), locale: $(as_user locale 2>/dev/null | sed -n 's/^LC_CTYPE=//p')"
