@@ -165,14 +165,13 @@ bool TextFileAppender::State::learnEncoding()
         format = {*found, false};
         return learnLastLineEnd(bomFor(*found).size());
     }
-    if (found && !readsAlike(head, tail, *found, format.encoding))
-        format = {*found, false};
-    else if (found)
+    if (found) {
         // Bytes that read as the same text in the encoding of the lines to
         // append cannot tell the two apart: the lines' own encoding is kept,
         // so the words read from a file go on in that file's encoding.
-        format.bom = false;
-    else if (unitSize(format.encoding) > 1)
+        if (!readsAlike(head, tail, *found, format.encoding))
+            format = {*found, false};
+    } else if (unitSize(format.encoding) > 1)
         // UTF-16 or UTF-32 after 8-bit lines could be read by nothing; UTF-8 keeps
         // the file whole, since its ASCII is UTF-8 already.
         format = TextFormat{TextEncoding::Utf8, false};
