@@ -7,6 +7,7 @@
 # Starts Xvfb, a D-Bus session bus and the accessibility bus launcher, runs
 # COMMAND on the X server with Qt's xcb platform and ends with its status.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/session-common.sh"
 
 for program in Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher; do
   command -v "$program" >/dev/null || { echo "SKIP: $program is not installed"; exit 77; }
@@ -24,11 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$tmp/display" || { echo "FAIL: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$number"
+start_xvfb
 export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

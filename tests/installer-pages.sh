@@ -49,11 +49,7 @@ drive=$prefix/drive_c
 mkdir -p "$drive/Программы"
 before=$(drive_tree)
 
-mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$number"
+start_xvfb
 if [ -n "${WINDOW_MANAGER:-}" ]; then
   "$WINDOW_MANAGER" >"$tmp/wm.log" 2>&1 &
   pids+=($!)

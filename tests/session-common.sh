@@ -41,3 +41,14 @@ ends_with_status_0() {
   wait "$app" || status=$?
   [ "$status" -eq 0 ] || fail "$what: status $status"
 }
+# Starts a private Xvfb and exports DISPLAY; -displayfd lets the server pick
+# a free display, so tests can run in parallel. Its pid joins $pids; its log
+# and the pipe the display number comes through are in $tmp.
+start_xvfb() {
+  mkfifo "$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  pids+=($!)
+  local number
+  read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+  export DISPLAY=":$number"
+}

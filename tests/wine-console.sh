@@ -8,6 +8,7 @@
 #
 #   wine-console.sh WINDOWS_PREFIX WINE_PREFIX PROGRAM.exe [TEST ARGUMENTS]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/session-common.sh"
 windows_prefix=$1 wineprefix=$(realpath -m "$2")
 shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,28 +17,28 @@ for tool in Xvfb /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 tmp=$(mktemp -d)
-xvfb=""
+pids=()
 cleanup() {
   # Wine's processes first, then the X server they draw on.
   WINEPREFIX=$wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 
 # The prefix is made once, without a display, as scripts/wine-run makes it.
 WINDOWS_PREFIX=$windows_prefix WINEPREFIX=$wineprefix DISPLAY='' "$here/scripts/wine-run" cmd /c rem >/dev/null 2>&1
-mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb=$!
-read -r -t 20 number <"$tmp/display" || { echo "FAIL: Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
+# Only the test's run below is given the display.
+start_xvfb
+display=$DISPLAY
+unset DISPLAY
 # The wineserver of the run above knows no display: it is ended, and gone,
 # before the test starts one of its own.
 WINEPREFIX=$wineprefix /usr/lib/wine/wineserver -k 2>/dev/null || true
 WINEPREFIX=$wineprefix /usr/lib/wine/wineserver -w 2>/dev/null || true
 
 status=0
-DISPLAY=":$number" WINDOWS_PREFIX=$windows_prefix WINEPREFIX=$wineprefix \
+DISPLAY=$display WINDOWS_PREFIX=$windows_prefix WINEPREFIX=$wineprefix \
   "$here/scripts/wine-run" "$@" >"$tmp/output" 2>&1 || status=$?
 cat "$tmp/output"
 ((status == 0)) || exit "$status"

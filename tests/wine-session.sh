@@ -40,11 +40,7 @@ export WINEPREFIX=$wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="ms
 unset WINEPATH
 export LANG=ru_RU.UTF-8
 
-mkfifo "$tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$number"
+start_xvfb
 # The wineserver of this display's session: a server started under another
 # display would put the windows there. -k only asks it to end: -w waits
 # until it has, so the next program does not reach the old one.

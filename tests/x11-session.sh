@@ -54,12 +54,7 @@ trap cleanup EXIT
 if [ "${X11_SESSION_DISPLAY:-}" = current ]; then
   [ -n "${DISPLAY:-}" ] || fail "X11_SESSION_DISPLAY=current, but DISPLAY is not set"
 else
-  # -displayfd lets the server pick a free display, so tests can run in parallel.
-  mkfifo "$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  pids+=($!)
-  read -r -t 20 number <"$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-  export DISPLAY=":$number"
+  start_xvfb
 fi
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$tmp/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
